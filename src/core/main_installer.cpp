@@ -1,0 +1,27 @@
+#include "core/main_installer.h"
+
+#include "platform/compose/container.h"
+#include "platform/scene/registry.h"
+
+void MainInstaller::InstallBindings(kel::Container& c) {
+  kel::SignalBus& bus = GetScene().Signals();
+  c.Bind<kel::SignalBus>(&bus).AsSingle();
+  bus.Declare<ZUB_SignalBlock>("ZUB_SignalBlock", &Describe);
+  bus.Declare<ZUB_SignalGui>("ZUB_SignalGui", &Describe);
+  bus.Declare<ZUB_SignalLevel>("ZUB_SignalLevel", &Describe);
+  bus.Declare<ZUB_SignalStage>("ZUB_SignalStage", &Describe);
+  // The rock pool (only into the flying pieces) and the money pool (only into the player's unit)
+  // are offered by those components' modules when they are part of the game.
+  if (PARENT) c.Bind<kel::Transform>(PARENT.Get()).AsSingle();
+  if (MONEY_PART) c.Bind<kel::ParticleEffect>(MONEY_PART.Get()).AsSingle().WhenInjectedInto<ZUB_Storage>();
+  c.BindValue<int32_t>(GAME_VERSION).WhenInjectedInto<ZUB_Storage>();
+  c.BindValue<bool>(CHEAT);
+  if (MAIN) c.Bind<ZUB_Main>(MAIN.Get()).AsSingle();
+  if (STORAGE) c.Bind<ZUB_Storage>(STORAGE.Get()).AsSingle();
+}
+
+KEL_COMPONENT(MainInstaller, kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
+              kel::Setting("_CHEAT", &MainInstaller::CHEAT), kel::Setting("_MAIN", &MainInstaller::MAIN),
+              kel::Setting("_STORAGE", &MainInstaller::STORAGE), kel::Setting("_ROCK", &MainInstaller::ROCK),
+              kel::Setting("_MONEY", &MainInstaller::MONEY), kel::Setting("_SIGNALS", &MainInstaller::SIGNALS),
+              kel::Setting("_PARENT", &MainInstaller::PARENT), kel::Setting("_MONEY_PART", &MainInstaller::MONEY_PART));

@@ -1,0 +1,3 @@
+#include "core/zub_signals.h"
+
+KEL_COMPONENT(ZUB_Signals);

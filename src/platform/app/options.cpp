@@ -1,0 +1,96 @@
+#include "platform/app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace kel::app {
+namespace {
+
+struct Declared {
+  std::map<std::string, std::string> flags;
+};
+
+Declared& TheDeclared() {
+  static Declared d;
+  return d;
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+void DeclareFlag(const std::string& flag, const std::string& help) { TheDeclared().flags[flag] = help; }
+
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") out.headless = true;
+    else if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--version") out.version = true;
+    else if (a == "--components") out.list_components = true;
+    else if (a == "--trace") out.trace = true;
+    else if (a == "--scene") {
+      if (!value(out.scene)) return false;
+    } else if (a == "--save") {
+      if (!value(out.save)) return false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.seed)) return error = "--seed needs a whole number of 0 or more, not \"" + v + "\"", false;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.frames) || out.frames < 0)
+        return error = "--frames needs a whole number of 0 or more, not \"" + v + "\"", false;
+    } else if (a == "--dt") {
+      if (!value(v)) return false;
+      float dt = 0;
+      if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0f || dt > 1.0f)
+        return error = "--dt needs seconds above 0 and at most 1, not \"" + v + "\"", false;
+      out.dt = dt;
+    } else if (TheDeclared().flags.count(a)) {
+      out.flags.insert(a);
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Usage() {
+  std::string s =
+      "usage: keldron [--headless] [--scene FILE] [--save FILE] [--seed N] [--frames N] [--dt SECONDS]\n"
+      "               [--trace] [--components] [--help] [--version]\n"
+      "\n"
+      "  --headless     run without a window: load the level, run the frames, print the log\n"
+      "  --scene FILE   the level to load (default: assets/levels/core.json)\n"
+      "  --save FILE    the save file (default: $XDG_DATA_HOME/keldron/save.db)\n"
+      "  --seed N       seed of the game's random numbers (default 1)\n"
+      "  --frames N     frames a headless run lasts (default 600)\n"
+      "  --dt SECONDS   fixed frame time (headless default 1/60)\n"
+      "  --trace        log every signal fired, with its fields\n"
+      "  --components   list every component type with its settings and defaults\n";
+  for (const auto& [flag, help] : TheDeclared().flags) {
+    std::string line = "  " + flag;
+    while (line.size() < 17) line += ' ';
+    s += line + help + "\n";
+  }
+  return s;
+}
+
+}  // namespace kel::app

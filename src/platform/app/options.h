@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kel {
+
+class Scene;
+
+/// What the command line asked for.
+struct AppOptions {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  bool list_components = false;
+  bool trace = false;
+  std::string scene;      // empty: the default level
+  std::string save;       // empty: the default save location
+  uint64_t seed = 1;
+  int frames = 600;
+  std::optional<float> dt;  // fixed frame time; headless runs default to 1/60 s
+  std::set<std::string> flags;  // developer flags declared by modules ("--autopaint")
+  bool Has(const std::string& flag) const { return flags.count(flag) > 0; }
+};
+
+namespace app {
+
+/// Declares a developer flag without a value, such as "--autopaint", with its help line.
+void DeclareFlag(const std::string& flag, const std::string& help);
+/// Runs after the scene has loaded and begun, before the first frame.
+void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook);
+/// Runs after every frame; returning false ends the run early.
+void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook);
+
+/// Parses the command line; false with `error` set on nonsense.
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+std::string Usage();
+
+}  // namespace app
+}  // namespace kel

@@ -1,0 +1,395 @@
+#include "platform/content/scene_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+
+namespace kel {
+
+std::string LoadError::ToString() const {
+  std::string s = file;
+  s += ": at ";
+  s += pointer.empty() ? "/" : pointer;
+  s += ": ";
+  s += message;
+  return s;
+}
+
+namespace {
+
+std::map<std::string, SceneSectionHandler>& Sections() {
+  static std::map<std::string, SceneSectionHandler> sections;
+  return sections;
+}
+
+/// Escapes a key for a JSON pointer.
+std::string PointerKey(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+struct Fault {
+  LoadError error;
+};
+
+/// One file's namespace of ids.
+struct Scope {
+  std::string file;
+  std::unordered_map<std::string, SceneObject*> ids;
+};
+
+class ScopeContext : public LoadContext {
+ public:
+  explicit ScopeContext(Scope& scope) : _scope(scope) {}
+  SceneObject* ResolveObject(const std::string& ref, std::string& error) override {
+    if (ref.size() < 2 || ref[0] != '@') {
+      error = "a reference is written \"@id\", found \"" + ref + "\"";
+      return nullptr;
+    }
+    auto it = _scope.ids.find(ref.substr(1));
+    if (it == _scope.ids.end()) {
+      error = "reference to nothing: no object has the id \"" + ref.substr(1) + "\"";
+      return nullptr;
+    }
+    return it->second;
+  }
+
+ private:
+  Scope& _scope;
+};
+
+/// Settings of one component waiting for every object to exist.
+struct PendingSettings {
+  Component* component;
+  const Json* fields;  // object whose keys (other than "type") are settings
+  Scope* scope;
+  std::string file;
+  std::string pointer;
+};
+
+class Builder {
+ public:
+  Builder(Scene& scene) : _scene(scene) {}
+
+  void BuildFile(const Json& root, const std::string& file, const std::string& base_dir, SceneObject& staging) {
+    _scopes.push_back(std::make_unique<Scope>());
+    Scope& scope = *_scopes.back();
+    scope.file = file;
+    if (!root.is_object()) Fail(file, "", "a scene file holds a JSON object, found " + detail::JsonKind(root));
+    for (auto it = root.begin(); it != root.end(); ++it) {
+      if (it.key() == "objects" || it.key() == "name") continue;
+      if (!Sections().count(it.key())) Fail(file, "/" + PointerKey(it.key()), "unknown section \"" + it.key() + "\"");
+      _sections.push_back({it.key(), &it.value(), file});
+    }
+    if (root.contains("name")) {
+      if (!root["name"].is_string()) Fail(file, "/name", "expected a text, found " + detail::JsonKind(root["name"]));
+      _scene.SetName(root["name"].get<std::string>());
+    }
+    if (!root.contains("objects")) Fail(file, "", "missing \"objects\", the list of top-level objects");
+    const Json& objects = root["objects"];
+    if (!objects.is_array()) Fail(file, "/objects", "expected a list, found " + detail::JsonKind(objects));
+    for (size_t i = 0; i < objects.size(); ++i) {
+      BuildObject(objects[i], file, base_dir, "/objects/" + std::to_string(i), scope, &staging);
+    }
+  }
+
+  void ApplySettings() {
+    for (PendingSettings& p : _pending) {
+      const ComponentType* type = p.component->Type();
+      void* owner = type->owner_of(p.component);
+      ScopeContext ctx(*p.scope);
+      for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+        if (it.key() == "type") continue;
+        const std::string where = p.pointer + "/" + PointerKey(it.key());
+        const FieldInfo* field = type->FindField(it.key());
+        if (!field) Fail(p.file, where, "unknown field \"" + it.key() + "\" of " + type->name);
+        std::string err;
+        if (!field->load(owner, it.value(), ctx, err)) {
+          std::string below;
+          const size_t tab = err.rfind('\t');
+          if (tab != std::string::npos) {
+            below = err.substr(0, tab);
+            err = err.substr(tab + 1);
+          }
+          Fail(p.file, where + below, err);
+        }
+      }
+    }
+    // Required references are checked once every override has been applied.
+    for (PendingSettings& p : _pending) {
+      const ComponentType* type = p.component->Type();
+      void* owner = type->owner_of(p.component);
+      for (const FieldInfo& f : type->fields) {
+        if (f.required && f.is_empty(owner)) {
+          Fail(p.file, p.pointer, type->name + " needs the reference \"" + f.name + "\", which is missing");
+        }
+      }
+    }
+  }
+
+  void RunSections() {
+    for (auto& s : _sections) {
+      std::string err;
+      if (!Sections()[s.name](_scene, *s.json, err)) Fail(s.file, "/" + PointerKey(s.name), err);
+    }
+  }
+
+  [[noreturn]] static void Fail(const std::string& file, const std::string& pointer, const std::string& message) {
+    throw Fault{LoadError{file, pointer, message}};
+  }
+
+ private:
+  struct Section {
+    std::string name;
+    const Json* json;
+    std::string file;
+  };
+
+  static std::string ReadFile(const std::string& path, const std::string& from_file, const std::string& pointer) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail(from_file, pointer, "cannot read \"" + path + "\"");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  const Json& ParsePrefab(const std::string& path, const std::string& from_file, const std::string& pointer) {
+    auto it = _prefab_cache.find(path);
+    if (it != _prefab_cache.end()) return *it->second;
+    const std::string text = ReadFile(path, from_file, pointer);
+    auto json = std::make_unique<Json>();
+    try {
+      *json = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+      Fail(path, "", std::string("not valid JSON: ") + e.what());
+    }
+    const Json& ref = *json;
+    _prefab_cache.emplace(path, std::move(json));
+    return ref;
+  }
+
+  void ReadTransformFields(const Json& j, SceneObject& o, const std::string& file, const std::string& ptr) {
+    auto vec = [&](const char* key, Vec3& out) {
+      if (!j.contains(key)) return false;
+      std::string err;
+      if (!LoadFloats(&out.x, 3, j[key], err)) {
+        std::string below;
+        const size_t tab = err.rfind('\t');
+        if (tab != std::string::npos) {
+          below = err.substr(0, tab);
+          err = err.substr(tab + 1);
+        }
+        Fail(file, ptr + "/" + key + below, err);
+      }
+      return true;
+    };
+    Vec3 v;
+    if (vec("position", v)) o.transform().SetLocalPosition(v);
+    if (vec("rotation", v)) o.transform().SetLocalEuler(v);
+    if (vec("scale", v)) o.transform().SetLocalScale(v);
+    auto text = [&](const char* key) -> const std::string* {
+      if (!j.contains(key)) return nullptr;
+      if (!j[key].is_string()) Fail(file, ptr + "/" + key, "expected a text, found " + detail::JsonKind(j[key]));
+      return j[key].get_ptr<const std::string*>();
+    };
+    if (auto* s = text("name")) o.SetName(*s);
+    if (auto* s = text("tag")) o.SetTag(*s);
+    if (j.contains("layer")) {
+      if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
+        Fail(file, ptr + "/layer", "expected a layer number from 0 to 31");
+      o.SetLayer(j["layer"].get<int>());
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) Fail(file, ptr + "/active", "expected a bool, found " + detail::JsonKind(j["active"]));
+      o.SetActive(j["active"].get<bool>());
+    }
+  }
+
+  void RegisterId(const Json& j, SceneObject& o, Scope& scope, const std::string& file, const std::string& ptr) {
+    if (!j.contains("id")) return;
+    if (!j["id"].is_string() || j["id"].get<std::string>().empty())
+      Fail(file, ptr + "/id", "an id is a non-empty text");
+    const std::string id = j["id"].get<std::string>();
+    if (!scope.ids.emplace(id, &o).second) Fail(file, ptr + "/id", "the id \"" + id + "\" is used twice");
+  }
+
+  void AddComponents(const Json& list, SceneObject& o, Scope& scope, const std::string& file, const std::string& ptr) {
+    if (!list.is_array()) Fail(file, ptr, "expected a list of components, found " + detail::JsonKind(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string cptr = ptr + "/" + std::to_string(i);
+      const Json& c = list[i];
+      if (!c.is_object()) Fail(file, cptr, "a component is an object with a \"type\"");
+      if (!c.contains("type") || !c["type"].is_string()) Fail(file, cptr, "a component needs a \"type\" text");
+      const std::string type_name = c["type"].get<std::string>();
+      const ComponentType* type = Registry::Instance().Find(type_name);
+      if (!type) Fail(file, cptr + "/type", "unknown component type \"" + type_name + "\"");
+      Component* made = o.AddComponent(*type);
+      _pending.push_back({made, &c, &scope, file, cptr});
+    }
+  }
+
+  SceneObject* BuildObject(const Json& j, const std::string& file, const std::string& base_dir, const std::string& ptr,
+                           Scope& scope, SceneObject* parent) {
+    if (!j.is_object()) Fail(file, ptr, "an object is a JSON object, found " + detail::JsonKind(j));
+    if (j.contains("prefab")) return BuildPrefabInstance(j, file, base_dir, ptr, scope, parent);
+    static const char* kKeys[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+                                  "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : kKeys) known = known || it.key() == k;
+      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown object field \"" + it.key() + "\"");
+    }
+    SceneObject* o = _scene.CreateObject("Object", parent);
+    ReadTransformFields(j, *o, file, ptr);
+    RegisterId(j, *o, scope, file, ptr);
+    if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
+    if (j.contains("children")) {
+      const Json& children = j["children"];
+      if (!children.is_array()) Fail(file, ptr + "/children", "expected a list, found " + detail::JsonKind(children));
+      for (size_t i = 0; i < children.size(); ++i) {
+        BuildObject(children[i], file, base_dir, ptr + "/children/" + std::to_string(i), scope, o);
+      }
+    }
+    return o;
+  }
+
+  SceneObject* BuildPrefabInstance(const Json& j, const std::string& file, const std::string& base_dir,
+                                   const std::string& ptr, Scope& scope, SceneObject* parent) {
+    static const char* kKeys[] = {"prefab", "name", "id", "tag", "layer", "active", "position", "rotation",
+                                  "scale", "overrides", "children", "components"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : kKeys) known = known || it.key() == k;
+      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown prefab instance field \"" + it.key() + "\"");
+    }
+    if (!j["prefab"].is_string()) Fail(file, ptr + "/prefab", "expected the prefab file's path");
+    const std::string path =
+        std::filesystem::weakly_canonical(std::filesystem::path(base_dir) / j["prefab"].get<std::string>()).string();
+    for (const std::string& open : _prefab_stack) {
+      if (open == path) Fail(file, ptr + "/prefab", "prefab cycle: \"" + path + "\" includes itself");
+    }
+    const Json& prefab = ParsePrefab(path, file, ptr + "/prefab");
+    if (!prefab.is_object() || !prefab.contains("object"))
+      Fail(path, "", "a prefab file holds {\"object\": {...}}");
+    _prefab_stack.push_back(path);
+    _scopes.push_back(std::make_unique<Scope>());
+    Scope& inner = *_scopes.back();
+    inner.file = path;
+    SceneObject* o = BuildObject(prefab["object"], path, std::filesystem::path(path).parent_path().string(), "/object",
+                                 inner, parent);
+    _prefab_stack.pop_back();
+
+    // The instance's own fields override the prefab root's.
+    ReadTransformFields(j, *o, file, ptr);
+    RegisterId(j, *o, scope, file, ptr);
+    if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
+    if (j.contains("children")) {
+      const Json& children = j["children"];
+      if (!children.is_array()) Fail(file, ptr + "/children", "expected a list, found " + detail::JsonKind(children));
+      for (size_t i = 0; i < children.size(); ++i) {
+        BuildObject(children[i], file, base_dir, ptr + "/children/" + std::to_string(i), scope, o);
+      }
+    }
+    if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, scope, file, ptr + "/overrides");
+    return o;
+  }
+
+  // "overrides": { "Child/Grandchild": { "active": false, "ZUB_Pull": { "_PRECREATED_NUM": 3 } } }
+  // "" names the instance root itself. Settings values resolve references in the including file.
+  void ApplyOverrides(const Json& overrides, SceneObject& root, Scope& scope, const std::string& file,
+                      const std::string& ptr) {
+    if (!overrides.is_object()) Fail(file, ptr, "expected an object of paths, found " + detail::JsonKind(overrides));
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      const std::string optr = ptr + "/" + PointerKey(it.key());
+      SceneObject* target = &root;
+      std::string rest = it.key();
+      while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string head = rest.substr(0, slash);
+        target = target->FindChild(head);
+        if (!target) Fail(file, optr, "the prefab has no object \"" + it.key() + "\"");
+        rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+      }
+      const Json& o = it.value();
+      if (!o.is_object()) Fail(file, optr, "expected an object, found " + detail::JsonKind(o));
+      for (auto f = o.begin(); f != o.end(); ++f) {
+        const std::string key = f.key();
+        if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
+            key == "rotation" || key == "scale") {
+          continue;
+        }
+        const ComponentType* type = Registry::Instance().Find(key);
+        if (!type) Fail(file, optr + "/" + PointerKey(key), "unknown object field or component type \"" + key + "\"");
+        Component* c = nullptr;
+        for (size_t i = 0; i < target->ComponentCount() && !c; ++i) {
+          if (target->ComponentAt(i)->Type() == type) c = target->ComponentAt(i);
+        }
+        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's object has no " + key);
+        if (!f.value().is_object()) Fail(file, optr + "/" + PointerKey(key), "expected an object of settings");
+        _pending.push_back({c, &f.value(), &scope, file, optr + "/" + PointerKey(key)});
+      }
+      ReadTransformFields(o, *target, file, optr);
+    }
+  }
+
+  Scene& _scene;
+  std::vector<std::unique_ptr<Scope>> _scopes;
+  std::vector<PendingSettings> _pending;
+  std::vector<Section> _sections;
+  std::vector<std::string> _prefab_stack;
+  std::map<std::string, std::unique_ptr<Json>> _prefab_cache;
+};
+
+}  // namespace
+
+void RegisterSceneSection(const std::string& name, SceneSectionHandler handler) {
+  Sections()[name] = std::move(handler);
+}
+
+bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = LoadError{path, "", "cannot open the scene file"};
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (scene.Name().empty()) scene.SetName(std::filesystem::path(path).stem().string());
+  return LoadText(scene, ss.str(), path, std::filesystem::path(path).parent_path().string(), error);
+}
+
+bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& file, const std::string& base_dir,
+                           LoadError& error) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = LoadError{file, "", std::string("not valid JSON: ") + e.what()};
+    return false;
+  }
+  // Everything is built under a hidden object, so no lifecycle call runs until all is well.
+  SceneObject* staging = scene.CreateObject("(loading)");
+  staging->SetActive(false);
+  try {
+    Builder builder(scene);
+    builder.BuildFile(root, file, base_dir, *staging);
+    builder.ApplySettings();
+    builder.RunSections();
+  } catch (const Fault& fault) {
+    error = fault.error;
+    scene.DiscardStaging(*staging);
+    return false;
+  }
+  scene.Begin(*staging);
+  return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+namespace kel {
+
+/// The game's one seeded source of random numbers: the same seed gives the same run.
+class Random {
+ public:
+  explicit Random(uint64_t seed = 1) { Seed(seed); }
+  void Seed(uint64_t seed);
+  /// A float in the closed range [min, max].
+  float Range(float min, float max);
+  /// An int in the half-open range [min, max); min when max <= min.
+  int Range(int min, int max);
+  uint32_t NextU32();
+
+ private:
+  uint64_t _s[2] = {0, 0};
+};
+
+/// The process-wide source, seeded by the command line (--seed).
+Random& GameRandom();
+
+}  // namespace kel

@@ -1,0 +1,388 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+#include "platform/log/log.h"
+#include "platform/storage/key_value_store.h"
+
+namespace kel {
+
+namespace {
+enum ListId { kTickList = 0, kLateList = 1, kPhysicsList = 2 };
+}
+
+Scene::Scene() = default;
+
+Scene::~Scene() { End(); }
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject* raw = object.get();
+  AttachTo(std::move(object), parent);
+  raw->_shown = !_ended && (!parent || parent->IsShown());
+  return raw;
+}
+
+std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
+  auto& list = object._parent ? object._parent->_children : _roots;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &object) {
+      std::unique_ptr<SceneObject> owned = std::move(*it);
+      list.erase(it);
+      object._parent = nullptr;
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void Scene::AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+  object->_parent = parent;
+  (parent ? parent->_children : _roots).push_back(std::move(object));
+}
+
+// ---- showing and hiding ----------------------------------------------------------------------
+
+void Scene::ShowWalk(SceneObject& o) {
+  if (o._shown || !o._active || _ended) return;
+  if (o._parent && !o._parent->_shown) return;
+  o._shown = true;
+  for (size_t i = 0; i < o._components.size(); ++i) {
+    if (!o._shown) return;  // a handler hid it again
+    EnableComponent(*o._components[i]);
+  }
+  for (size_t i = 0; i < o._children.size(); ++i) {
+    if (!o._shown) return;
+    ShowWalk(*o._children[i]);
+  }
+}
+
+void Scene::HideWalk(SceneObject& o, bool stop_routines) {
+  if (!o._shown) return;
+  o._shown = false;
+  for (size_t i = 0; i < o._components.size(); ++i) {
+    if (o._shown) return;  // a handler showed it again
+    Component& c = *o._components[i];
+    if (c._live) DisableComponent(c);
+    if (stop_routines) {
+      StopRoutines(c);
+    }
+  }
+  for (size_t i = 0; i < o._children.size(); ++i) {
+    if (o._shown) return;
+    HideWalk(*o._children[i], stop_routines);
+  }
+}
+
+void Scene::EnableComponent(Component& c) {
+  if (c._live || c._destroy_queued) return;
+  SceneObject& o = *c._owner;
+  if (!c._woken) {
+    c._woken = true;
+    c.Wake();
+    if (!o._shown) return;
+  }
+  if (!c._enabled || c._live) return;
+  c._live = true;
+  c.OnEnable();
+  if (!c._started && !c._start_pending) {
+    c._start_pending = true;
+    _pending_start.emplace_back(&c);
+  }
+}
+
+void Scene::DisableComponent(Component& c) {
+  if (!c._live) return;
+  c._live = false;
+  c.OnDisable();
+}
+
+// ---- first ticks and the lists -----------------------------------------------------------------
+
+void Scene::RunPendingFirstTicks() {
+  std::vector<Ref<Component>> batch;
+  while (!_pending_start.empty()) {
+    batch.swap(_pending_start);
+    for (Ref<Component>& ref : batch) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      c->_start_pending = false;
+      if (c->_started || !c->_live) continue;  // started when it is enabled again
+      StartComponent(*c);
+    }
+    batch.clear();
+  }
+}
+
+void Scene::StartComponent(Component& c) {
+  c._started = true;
+  if (c._hooks & kHookTick) AddToList(kTickList, c);
+  if (c._hooks & kHookLateTick) AddToList(kLateList, c);
+  if (c._hooks & kHookPhysicsTick) AddToList(kPhysicsList, c);
+  c.FirstTick();
+}
+
+void Scene::AddToList(int which, Component& c) {
+  TickList& l = _lists[which];
+  c._list_index[which] = static_cast<int32_t>(l.items.size());
+  l.items.push_back(&c);
+}
+
+void Scene::RemoveFromLists(Component& c) {
+  for (int which = 0; which < 3; ++which) {
+    const int32_t idx = c._list_index[which];
+    if (idx < 0) continue;
+    _lists[which].items[static_cast<size_t>(idx)] = nullptr;
+    _lists[which].holes = true;
+    c._list_index[which] = -1;
+  }
+}
+
+template <class Fn>
+void Scene::Walk(int which, Fn&& fn) {
+  TickList& l = _lists[which];
+  if (l.walking == 0 && l.holes) {
+    size_t out = 0;
+    for (Component* c : l.items) {
+      if (!c) continue;
+      c->_list_index[which] = static_cast<int32_t>(out);
+      l.items[out++] = c;
+    }
+    l.items.resize(out);
+    l.holes = false;
+  }
+  ++l.walking;
+  const size_t n = l.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = l.items[i];
+    if (c && c->_live) fn(*c);
+  }
+  --l.walking;
+}
+
+// ---- the frame ------------------------------------------------------------------------------------
+
+void Scene::Post(std::function<void()> work) {
+  std::lock_guard lock(_posted_mutex);
+  _posted.push_back(std::move(work));
+}
+
+void Scene::Frame(float dt) {
+  if (_ended) return;
+  _dt = dt;
+  ++_frame;
+  _debug.Clear();
+  {
+    std::lock_guard lock(_posted_mutex);
+    _posted_running.swap(_posted);
+  }
+  for (auto& work : _posted_running) work();
+  _posted_running.clear();
+
+  RunPendingFirstTicks();
+
+  _physics_accumulator += dt;
+  int steps = 0;
+  while (_physics_accumulator >= kPhysicsStep - 1e-6f) {
+    _physics_accumulator -= kPhysicsStep;
+    if (++steps > kMaxPhysicsStepsPerFrame) {
+      _physics_accumulator = 0.0f;  // far behind: drop the rest rather than spiral
+      break;
+    }
+    _dt = kPhysicsStep;
+    Walk(kPhysicsList, [](Component& c) { c.PhysicsTick(); });
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i].second->PhysicsStep(kPhysicsStep);
+    _dt = dt;
+  }
+
+  Walk(kTickList, [](Component& c) { c.Tick(); });
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i].second->AfterTicks(dt);
+  RunRoutines(dt);
+  RunDelayedCalls(dt);
+  Walk(kLateList, [](Component& c) { c.LateTick(); });
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i].second->AfterLateTicks(dt);
+
+  _time += dt;
+  FlushDestroys();
+  if (_store) _store->Commit();
+}
+
+// ---- routines and delayed calls ------------------------------------------------------------------
+
+void Scene::StartRoutine(Component& owner, Routine routine) {
+  if (routine.Done()) return;
+  _routines.push_back(RoutineEntry{&owner, owner.Id(), std::move(routine), _frame});
+}
+
+void Scene::StopRoutines(const Component& owner) {
+  for (RoutineEntry& r : _routines) {
+    if (r.owner == &owner && r.owner_id == owner.Id()) r.owner = nullptr;
+  }
+}
+
+void Scene::RunRoutines(float dt) {
+  for (size_t i = 0; i < _routines.size(); ++i) {
+    RoutineEntry& r = _routines[i];
+    if (!r.owner || !Object::Alive(r.owner_id) || r.started_frame == _frame) continue;
+    Routine routine = std::move(r.routine);
+    const bool more = routine.Step(dt);
+    // The vector may have grown during the step; look the entry up again by index.
+    RoutineEntry& again = _routines[i];
+    if (more && again.owner) again.routine = std::move(routine);
+    else again.owner = nullptr;
+  }
+  std::erase_if(_routines, [](const RoutineEntry& r) { return !r.owner || !Object::Alive(r.owner_id); });
+}
+
+void Scene::AddDelayedCall(Component& owner, void (*fn)(Component*), float seconds) {
+  DelayedCall call{&owner, owner.Id(), fn, seconds};
+  (_running_delayed ? _delayed_added : _delayed).push_back(call);
+}
+
+void Scene::CancelDelayedCalls(const Component& owner) {
+  for (DelayedCall& d : _delayed) {
+    if (d.owner == &owner) d.owner = nullptr;
+  }
+  for (DelayedCall& d : _delayed_added) {
+    if (d.owner == &owner) d.owner = nullptr;
+  }
+}
+
+void Scene::RunDelayedCalls(float dt) {
+  _running_delayed = true;
+  for (size_t i = 0; i < _delayed.size(); ++i) {
+    DelayedCall& d = _delayed[i];
+    if (!d.owner || !Object::Alive(d.owner_id)) {
+      d.owner = nullptr;
+      continue;
+    }
+    d.left -= dt;
+    if (d.left <= 0.0f) {
+      Component* owner = d.owner;
+      d.owner = nullptr;
+      d.fn(owner);
+    }
+  }
+  _running_delayed = false;
+  std::erase_if(_delayed, [](const DelayedCall& d) { return !d.owner; });
+  for (DelayedCall& d : _delayed_added) _delayed.push_back(d);
+  _delayed_added.clear();
+}
+
+// ---- destroying ----------------------------------------------------------------------------------
+
+void Scene::Destroy(SceneObject* object) {
+  if (!object || object->_destroy_queued) return;
+  object->_destroy_queued = true;
+  _destroy_objects.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->_destroy_queued) return;
+  component->_destroy_queued = true;
+  _destroy_components.emplace_back(component);
+}
+
+void Scene::DestroyImmediate(Component* component) {
+  if (!component) return;
+  RemoveComponentNow(*component);
+}
+
+void Scene::RemoveComponentNow(Component& c) {
+  if (c._live) DisableComponent(c);
+  if (c._woken) c.OnDestroy();
+  RemoveFromLists(c);
+  StopRoutines(c);
+  CancelDelayedCalls(c);
+  auto& list = c._owner->_components;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &c) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+void Scene::CallDestroy(SceneObject& o) {
+  for (size_t i = 0; i < o._components.size(); ++i) {
+    Component& c = *o._components[i];
+    if (c._woken) c.OnDestroy();
+    RemoveFromLists(c);
+    StopRoutines(c);
+    CancelDelayedCalls(c);
+  }
+  for (size_t i = 0; i < o._children.size(); ++i) CallDestroy(*o._children[i]);
+}
+
+void Scene::DestroyNow(SceneObject& o) {
+  if (o._shown) HideWalk(o, true);
+  CallDestroy(o);
+  std::unique_ptr<SceneObject> owned = Detach(o);
+  owned.reset();
+}
+
+void Scene::FlushDestroys() {
+  while (!_destroy_objects.empty() || !_destroy_components.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(_destroy_components);
+    for (Ref<Component>& ref : components) {
+      if (Component* c = ref.Get()) RemoveComponentNow(*c);
+    }
+    std::vector<Ref<SceneObject>> objects;
+    objects.swap(_destroy_objects);
+    for (Ref<SceneObject>& ref : objects) {
+      if (SceneObject* o = ref.Get()) DestroyNow(*o);
+    }
+  }
+}
+
+// ---- beginning and ending ------------------------------------------------------------------------
+
+void Scene::Begin(SceneObject& staging) {
+  std::vector<Component*> all;
+  staging.GetComponentsInChildren(all, true);
+  for (Component* c : all) {
+    if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(_container);
+  }
+  for (Component* c : all) c->Inject(_container);
+  for (const std::string& e : _container.Errors()) log::Error(e);
+  while (staging.ChildCount() > 0) staging.Child(0)->transform().SetParent(nullptr, false);
+  DestroyNow(staging);
+}
+
+void Scene::End() {
+  if (_ended) return;
+  _ended = true;
+  _routines.clear();
+  _delayed.clear();
+  _delayed_added.clear();
+  for (size_t i = 0; i < _roots.size(); ++i) CallDestroy(*_roots[i]);
+  _roots.clear();
+  for (auto& l : _lists) l.items.clear();
+  _pending_start.clear();
+  _systems.clear();
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  SceneObject* o = nullptr;
+  bool first = true;
+  while (true) {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    if (first) {
+      for (const auto& r : _roots) {
+        if (r->Name() == head) {
+          o = r.get();
+          break;
+        }
+      }
+      first = false;
+    } else {
+      o = o->FindChild(head);
+    }
+    if (!o || slash == std::string_view::npos) return o;
+    path = path.substr(slash + 1);
+  }
+}
+
+}  // namespace kel

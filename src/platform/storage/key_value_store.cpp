@@ -1,0 +1,451 @@
+#include "platform/storage/key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/log/log.h"
+
+namespace kel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kApplicationId = 0x4B454C44;  // "KELD" in the file header
+constexpr int kSchemaVersion = 1;
+// Nobody else should hold the save, so a lock that lasts longer than this is a fault, and the
+// frame should not stall on it.
+constexpr int kBusyTimeoutMs = 100;
+// Files SQLite keeps next to a database; they belong to it and move with it.
+constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool IsCorruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  if (text == nullptr) return {};
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Runs `sql`, handing each result row to `on_row`; returns SQLITE_OK or the failing code.
+template <typename OnRow>
+int Query(sqlite3* db, const char* sql, OnRow&& on_row) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) on_row(stmt);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Query(sqlite3* db, const char* sql) {
+  return Query(db, sql, [](sqlite3_stmt*) {});
+}
+
+// Runs one statement and readies it for the next run; returns what sqlite3_step returned.
+int StepOnce(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc;
+}
+
+bool PathExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool MakeParentFolders(const std::string& path, std::string& why) {
+  const fs::path parent = fs::path(path).parent_path();
+  if (parent.empty()) return true;
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  std::error_code is_dir_ec;
+  if (!ec && fs::is_directory(parent, is_dir_ec)) return true;
+  why = "cannot create folder " + parent.string() + ": " +
+        (ec ? ec.message() : std::string("it is not a folder"));
+  return false;
+}
+
+// Renames the file at `path` and its side files to an unused "<path>.corrupt-<time>[-N]" name.
+bool MoveAside(const std::string& path, std::string& moved_to, std::string& why) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path + ".corrupt-" + stamp;
+
+  auto taken = [](const std::string& name) {
+    if (PathExists(name)) return true;
+    for (const char* suffix : kSideFileSuffixes) {
+      if (PathExists(name + suffix)) return true;
+    }
+    return false;
+  };
+  std::string target = base;
+  for (int n = 2; taken(target); ++n) target = base + "-" + std::to_string(n);
+
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) {
+    why = "cannot rename it to " + target + ": " + ec.message();
+    return false;
+  }
+  for (const char* suffix : kSideFileSuffixes) {
+    const std::string side = path + suffix;
+    if (!PathExists(side)) continue;
+    fs::rename(side, target + suffix, ec);
+    if (ec) {
+      why = "moved it to " + target + " but cannot move " + side + ": " + ec.message();
+      return false;
+    }
+  }
+  moved_to = target;
+  return true;
+}
+
+}  // namespace
+
+KeyValueStore::~KeyValueStore() { Close(); }
+
+KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, Values& loaded,
+                                               std::string& why) {
+  loaded.clear();
+  sqlite3* db = nullptr;
+  const int open_rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto give_up = [&](Outcome outcome, std::string reason) {
+    why = std::move(reason);
+    sqlite3_close(db);
+    return outcome;
+  };
+  auto sqlite_failed = [&](int rc) {
+    loaded.clear();
+    return give_up(IsCorruption(rc) ? Outcome::not_a_save : Outcome::failed,
+                   db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  };
+  if (open_rc != SQLITE_OK) return sqlite_failed(open_rc);
+  // Until the file is known to be ours, closing it must not copy its write-ahead log into it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  // Only reads until the file is known to be a save of ours.
+  int64_t application_id = 0;
+  int64_t user_version = 0;
+  int rc = Query(db, "PRAGMA application_id",
+                 [&](sqlite3_stmt* s) { application_id = sqlite3_column_int64(s, 0); });
+  if (rc != SQLITE_OK) return sqlite_failed(rc);
+  rc = Query(db, "PRAGMA user_version",
+             [&](sqlite3_stmt* s) { user_version = sqlite3_column_int64(s, 0); });
+  if (rc != SQLITE_OK) return sqlite_failed(rc);
+
+  std::string check;
+  rc = Query(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
+  if (rc != SQLITE_OK) return sqlite_failed(rc);
+  if (check != "ok") return give_up(Outcome::not_a_save, "integrity check failed: " + check);
+
+  if (application_id != 0 && application_id != kApplicationId) {
+    char text[96];
+    std::snprintf(text, sizeof text, "it belongs to another program (application id 0x%llX)",
+                  static_cast<unsigned long long>(application_id) & 0xFFFFFFFFull);
+    return give_up(Outcome::not_a_save, text);
+  }
+
+  bool has_kv = false;
+  std::string other_table;
+  rc = Query(db,
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+             "ESCAPE '\\'",
+             [&](sqlite3_stmt* s) {
+               std::string name = ColumnText(s, 0);
+               if (name == "kv") {
+                 has_kv = true;
+               } else if (other_table.empty()) {
+                 other_table = std::move(name);
+               }
+             });
+  if (rc != SQLITE_OK) return sqlite_failed(rc);
+
+  if (has_kv) {
+    struct Column {
+      std::string name;
+      std::string type;
+      int pk;
+    };
+    std::vector<Column> columns;
+    rc = Query(db, "PRAGMA table_info(kv)", [&](sqlite3_stmt* s) {
+      columns.push_back({ColumnText(s, 1), ColumnText(s, 2), sqlite3_column_int(s, 5)});
+    });
+    if (rc != SQLITE_OK) return sqlite_failed(rc);
+    const bool shaped_right = columns.size() == 2 && columns[0].name == "key" &&
+                              sqlite3_stricmp(columns[0].type.c_str(), "TEXT") == 0 &&
+                              columns[0].pk == 1 && columns[1].name == "value" &&
+                              sqlite3_stricmp(columns[1].type.c_str(), "INTEGER") == 0 &&
+                              columns[1].pk == 0;
+    if (!shaped_right) return give_up(Outcome::not_a_save, "its kv table has the wrong columns");
+
+    std::string bad_key;
+    bool bad = false;
+    rc = Query(db, "SELECT key, value FROM kv", [&](sqlite3_stmt* s) {
+      if (bad) return;
+      const int64_t value = sqlite3_column_int64(s, 1);
+      if (sqlite3_column_type(s, 0) != SQLITE_TEXT || sqlite3_column_type(s, 1) != SQLITE_INTEGER ||
+          value < std::numeric_limits<int32_t>::min() ||
+          value > std::numeric_limits<int32_t>::max()) {
+        bad = true;
+        bad_key = ColumnText(s, 0);
+        return;
+      }
+      loaded.emplace(ColumnText(s, 0), static_cast<int32_t>(value));
+    });
+    if (rc != SQLITE_OK) return sqlite_failed(rc);
+    if (bad) {
+      loaded.clear();
+      return give_up(Outcome::not_a_save,
+                     "the entry \"" + bad_key + "\" does not hold a 32-bit integer");
+    }
+  } else if (!other_table.empty()) {
+    return give_up(Outcome::not_a_save,
+                   "it has no kv table but holds other tables (\"" + other_table + "\")");
+  }
+
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    // Keep what was loaded: the player sees the progress, it just cannot be saved.
+    return give_up(Outcome::failed, "the save file is read-only");
+  }
+
+  rc = Query(db, "PRAGMA journal_mode = WAL");
+  if (rc == SQLITE_OK) rc = Query(db, "PRAGMA synchronous = NORMAL");
+  if (rc == SQLITE_OK && (!has_kv || application_id == 0)) {
+    // A new save (an empty or zero-length file), or a save missing its stamp.
+    std::string setup = "BEGIN IMMEDIATE;"
+                        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+    if (user_version == 0) {
+      setup += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    }
+    setup +=
+        "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+        "WITHOUT ROWID;"
+        "COMMIT;";
+    rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
+      const std::string message = sqlite3_errmsg(db);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return give_up(IsCorruption(rc) ? Outcome::not_a_save : Outcome::failed, message);
+    }
+  }
+  if (rc != SQLITE_OK) return sqlite_failed(rc);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+  _db = db;
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&_begin, "BEGIN IMMEDIATE"},
+      {&_commit, "COMMIT"},
+      {&_rollback, "ROLLBACK"},
+      {&_upsert,
+       "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+       "excluded.value"},
+      {&_delete, "DELETE FROM kv WHERE key = ?1"},
+      {&_delete_all, "DELETE FROM kv"},
+  };
+  for (const auto& [stmt, sql] : statements) {
+    if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+      why = sqlite3_errmsg(_db);
+      loaded.clear();
+      CloseFile();
+      return Outcome::failed;
+    }
+  }
+  return Outcome::ok;
+}
+
+KeyValueStore::Outcome KeyValueStore::OpenOrReplace(const std::string& path, Values& loaded,
+                                                    std::string& why) {
+  if (!MakeParentFolders(path, why)) return Outcome::failed;
+  Outcome outcome = OpenFile(path, loaded, why);
+  if (outcome != Outcome::not_a_save) return outcome;
+
+  std::string moved_to;
+  std::string move_why;
+  if (!MoveAside(path, moved_to, move_why)) {
+    why = "it is not a usable save (" + why + ") and " + move_why;
+    return Outcome::failed;
+  }
+  log::Warning("Save file " + path + " is not a usable save (" + why + "); moved it to " +
+               moved_to + " and started a new save");
+  outcome = OpenFile(path, loaded, why);
+  return outcome == Outcome::ok ? Outcome::ok : Outcome::failed;
+}
+
+bool KeyValueStore::Open(const std::string& path) {
+  Close();
+  _path = path;
+  std::string why;
+  const Outcome outcome = OpenOrReplace(path, _values, why);
+  if (outcome != Outcome::ok) {
+    _error = "Cannot use save file " + path + ": " + why + "; progress will not be saved";
+    log::Error(_error);
+    return false;
+  }
+  _backing = Backing::file;
+  return true;
+}
+
+void KeyValueStore::OpenInMemory() { Close(); }
+
+bool KeyValueStore::Has(const std::string& key) const { return _values.contains(key); }
+
+int32_t KeyValueStore::Get(const std::string& key, int32_t fallback) const {
+  const auto it = _values.find(key);
+  return it == _values.end() ? fallback : it->second;
+}
+
+void KeyValueStore::Set(const std::string& key, int32_t value) {
+  const auto [it, inserted] = _values.try_emplace(key, value);
+  if (!inserted) {
+    if (it->second == value) return;
+    it->second = value;
+  }
+  _dirty.insert(key);
+}
+
+void KeyValueStore::Remove(const std::string& key) {
+  if (_values.erase(key) != 0) _dirty.insert(key);
+}
+
+void KeyValueStore::Commit() {
+  if (_dirty.empty() && !_rewrite_all) return;
+  if (_backing == Backing::memory) {
+    _dirty.clear();
+    return;
+  }
+  if (_backing == Backing::file && FileHasMoved()) {
+    // Writes would go on into a file nobody can reach any more.
+    log::Warning("Save file " + _path +
+                 " was removed or renamed while in use; writing a new one with every value");
+    CloseFile();
+    _backing = Backing::lost;
+    _rewrite_all = true;
+  }
+  if (_backing == Backing::lost && !ReopenLostFile()) return;
+  if (!WriteChanges()) return;
+  _dirty.clear();
+  _rewrite_all = false;
+  _error.clear();
+  _last_logged_error.clear();
+}
+
+bool KeyValueStore::ReopenLostFile() {
+  std::string why;
+  Values on_disk;  // whatever is there now is replaced by the values in memory
+  if (OpenOrReplace(_path, on_disk, why) != Outcome::ok) {
+    ReportCommitError("Cannot make a new save file " + _path + ": " + why);
+    return false;
+  }
+  _backing = Backing::file;
+  return true;
+}
+
+bool KeyValueStore::WriteChanges() {
+  auto fail = [this] {
+    const std::string message = "Could not save to " + _path + ": " + sqlite3_errmsg(_db);
+    if (sqlite3_get_autocommit(_db) == 0) StepOnce(_rollback);
+    ReportCommitError(message);
+    return false;
+  };
+  auto write = [this](const std::string& key) {
+    const auto it = _values.find(key);
+    sqlite3_stmt* stmt = it == _values.end() ? _delete : _upsert;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != _values.end()) sqlite3_bind_int(stmt, 2, it->second);
+    return StepOnce(stmt) == SQLITE_DONE;
+  };
+
+  if (StepOnce(_begin) != SQLITE_DONE) return fail();
+  if (_rewrite_all) {
+    if (StepOnce(_delete_all) != SQLITE_DONE) return fail();
+    for (const auto& entry : _values) {
+      if (!write(entry.first)) return fail();
+    }
+  } else {
+    for (const std::string& key : _dirty) {
+      if (!write(key)) return fail();
+    }
+  }
+  if (StepOnce(_commit) != SQLITE_DONE) return fail();
+  return true;
+}
+
+bool KeyValueStore::FileHasMoved() const {
+  int moved = 0;
+  return sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+         moved != 0;
+}
+
+void KeyValueStore::ReportCommitError(const std::string& message) {
+  _error = message;
+  if (message == _last_logged_error) return;  // once per run of the same failure, not per frame
+  _last_logged_error = message;
+  log::Error(message);
+}
+
+void KeyValueStore::CloseFile() {
+  for (sqlite3_stmt** stmt : {&_begin, &_commit, &_rollback, &_upsert, &_delete, &_delete_all}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  sqlite3_close(_db);
+  _db = nullptr;
+}
+
+void KeyValueStore::Close() {
+  Commit();
+  CloseFile();
+  _values.clear();
+  _dirty.clear();
+  _rewrite_all = false;
+  _backing = Backing::memory;
+  _path.clear();
+  _error.clear();
+  _last_logged_error.clear();
+}
+
+size_t KeyValueStore::Size() const { return _values.size(); }
+
+const std::string& KeyValueStore::Path() const { return _path; }
+
+const std::string& KeyValueStore::Error() const { return _error; }
+
+std::string DefaultSavePath() {
+  fs::path data_home;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Relative values are invalid for XDG variables and are ignored.
+  if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) {
+    data_home = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    fs::path base;
+    if (home != nullptr && *home != '\0') {
+      base = home;
+    } else {
+      std::error_code ec;
+      base = fs::current_path(ec);
+      if (ec) base = ".";
+    }
+    data_home = base / ".local" / "share";
+  }
+  return (data_home / "keldron" / "save.db").string();
+}
+
+}  // namespace kel

@@ -1,0 +1,98 @@
+#pragma once
+// The saved data: a flat map from string keys to 32-bit integers, kept in memory and written to
+// an SQLite file once per frame. Everything lives in memory from Open on, so reads never touch
+// the disk; writes are batched into one transaction per Commit. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kel {
+
+/// The saved-data store of the game: string keys to 32-bit integers.
+class KeyValueStore {
+ public:
+  /// An empty store that keeps everything in memory until Open is called.
+  KeyValueStore() = default;
+  /// Commits pending changes and closes the file, like Close.
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  /// Opens (creating it and its missing parent folders if absent) the save file at `path` and
+  /// loads every value into memory, after committing and closing any file opened before. A file
+  /// that is corrupt or not a save of this game is renamed next to itself (with its side files)
+  /// to "<path>.corrupt-YYYYMMDD-HHMMSS[-N]", the new name is logged as a warning, and an empty
+  /// save is started in its place; such a file is never written to. Returns false only when no
+  /// usable save file can be had at `path`; Error() then says why and the store keeps working in
+  /// memory (a valid but read-only save is still loaded).
+  bool Open(const std::string& path);
+  /// Closes any file and starts an empty store that never writes to disk.
+  void OpenInMemory();
+
+  /// Whether `key` has a value.
+  bool Has(const std::string& key) const;
+  /// The value of `key`, or `fallback` when it has none.
+  int32_t Get(const std::string& key, int32_t fallback) const;
+  /// Gives `key` a value, seen by Get at once and written at the next Commit.
+  void Set(const std::string& key, int32_t value);
+  /// Removes `key` at once for Get; the removal is written at the next Commit.
+  void Remove(const std::string& key);
+
+  /// Writes every change since the last successful commit in one transaction; does nothing when
+  /// nothing changed. A crash loses at most the changes since the last commit and never leaves a
+  /// half-written commit. On failure one error line is logged (not repeated while the same error
+  /// persists) and the changes stay pending for the next Commit. If the file was removed or
+  /// renamed while open, a new file is made at the same path holding every current value.
+  void Commit();
+
+  /// Number of keys with a value.
+  size_t Size() const;
+  /// The path given to the last Open; empty for an in-memory or closed store.
+  const std::string& Path() const;
+  /// Why the last Open or Commit failed; empty when it succeeded.
+  const std::string& Error() const;
+  /// Commits pending changes, closes the file and leaves an empty in-memory store.
+  void Close();
+
+ private:
+  enum class Outcome { ok, not_a_save, failed };
+  enum class Backing { memory, file, lost };
+  using Values = std::unordered_map<std::string, int32_t>;
+
+  Outcome OpenFile(const std::string& path, Values& loaded, std::string& why);
+  Outcome OpenOrReplace(const std::string& path, Values& loaded, std::string& why);
+  bool WriteChanges();
+  bool ReopenLostFile();
+  bool FileHasMoved() const;
+  void CloseFile();
+  void ReportCommitError(const std::string& message);
+
+  Values _values;
+  std::unordered_set<std::string> _dirty;
+  bool _rewrite_all = false;  // the file on disk is new: write every value, not just the dirty ones
+  Backing _backing = Backing::memory;
+  std::string _path;
+  std::string _error;
+  std::string _last_logged_error;
+
+  sqlite3* _db = nullptr;
+  sqlite3_stmt* _begin = nullptr;
+  sqlite3_stmt* _commit = nullptr;
+  sqlite3_stmt* _rollback = nullptr;
+  sqlite3_stmt* _upsert = nullptr;
+  sqlite3_stmt* _delete = nullptr;
+  sqlite3_stmt* _delete_all = nullptr;
+};
+
+/// The default save file: $XDG_DATA_HOME/keldron/save.db, or $HOME/.local/share/keldron/save.db
+/// when XDG_DATA_HOME is unset, empty or relative; the current folder stands in for an unset or
+/// empty HOME.
+std::string DefaultSavePath();
+
+}  // namespace kel
