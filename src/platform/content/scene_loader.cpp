@@ -133,6 +133,10 @@ class Builder {
         }
       }
     }
+    for (PendingSettings& p : _pending) {
+      std::string err;
+      if (!p.component->CheckSettings(err)) Fail(p.file, p.pointer, err);
+    }
   }
 
   void RunSections() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "platform/scene/object.h"
@@ -44,6 +45,9 @@ class Component : public Object {
   bool Started() const { return _started; }
   uint16_t Hooks() const { return _hooks; }
 
+  /// Checks the settings a scene file gave, after every reference is set and before anything
+  /// wakes; false with `error` set refuses the whole file.
+  virtual bool CheckSettings(std::string& /*error*/) { return true; }
   /// Pulls injected fields from the composition container. Runs before any wake, at scene load only.
   virtual void Inject(Container&) {}
   virtual void Wake() {}

@@ -282,7 +282,7 @@ KeyValueStore::Outcome KeyValueStore::OpenOrReplace(const std::string& path, Val
     why = "it is not a usable save (" + why + ") and " + move_why;
     return Outcome::failed;
   }
-  log::Warning("Save file " + path + " is not a usable save (" + why + "); moved it to " +
+  log::Warning("Save file " + path + " is not a usable save: " + why + "; moved it to " +
                moved_to + " and started a new save");
   outcome = OpenFile(path, loaded, why);
   return outcome == Outcome::ok ? Outcome::ok : Outcome::failed;
