@@ -88,10 +88,12 @@ std::string RandomBytes(size_t count, unsigned seed) {
   return bytes;
 }
 
-// Runs statements on the file with plain SQLite, outside the store.
-void RawExec(const std::string& path, const std::string& sql) {
+// Runs statements on the file with plain SQLite, outside the store. With `keep_log`, what was
+// written stays in the write-ahead log instead of being merged into the file at close.
+void RawExec(const std::string& path, const std::string& sql, bool keep_log = false) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  if (keep_log) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   char* error = nullptr;
   const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
   EXPECT_EQ(rc, SQLITE_OK) << (error != nullptr ? error : "") << " in: " << sql;
@@ -346,9 +348,11 @@ struct KillResult {
   bool stopped_before_commit = false;
 };
 
-// Forks a child running `plan` on `path` and kills it once it has reported `reports` commits
-// (or has stopped as planned). Fails the test if the child dies on its own.
-std::optional<KillResult> RunAndKill(const std::string& path, FramePlan plan, int reports) {
+// Forks a child running `plan` on `path` and kills it `delay_us` after it has reported
+// `reports` commits (or once it has stopped as planned). Fails the test if the child dies on its
+// own.
+std::optional<KillResult> RunAndKill(const std::string& path, FramePlan plan, int reports,
+                                     int delay_us = 0) {
   int fds[2];
   if (pipe(fds) != 0) return std::nullopt;
   const pid_t child = fork();
@@ -382,9 +386,15 @@ std::optional<KillResult> RunAndKill(const std::string& path, FramePlan plan, in
     ++seen;
     if (message == plan.stop_frame || (plan.stop_frame == 0 && seen >= reports)) break;
   }
+  if (delay_us > 0) usleep(static_cast<useconds_t>(delay_us));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
+  // Commits reported while the kill was on its way count too.
+  int32_t message = 0;
+  while (ok && read(fds[0], &message, sizeof message) == sizeof message) {
+    if (message > 0) result.last_committed = message;
+  }
   close(fds[0]);
   if (!ok) return std::nullopt;
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
@@ -410,26 +420,36 @@ int32_t ExpectWholeFrame(const std::string& path, int extra_keys, int32_t at_lea
   return frame;
 }
 
+struct KillPoint {
+  int reports;   // commits the child reports in this run before it is killed
+  int delay_us;  // wait before the kill, so that it lands at different points of a frame
+};
+
 struct FreeRunCase {
   const char* name;
   int extra_keys;
-  std::vector<int> reports_per_run;  // the child is started again on the same file each time
+  std::vector<KillPoint> runs;  // the child is started again on the same file for each
 };
 
 TEST(KeyValueStoreCrashTest, KillAtAnyMomentKeepsWholeCommittedFrames) {
   const FreeRunCase cases[] = {
-      {"two keys a frame", 0, {50, 73, 120}},
-      {"big frames, killed mid-commit more often", 400, {50, 61, 90}},
+      {"two keys a frame", 0, {{50, 0}, {73, 200}, {120, 1000}}},
+      {"big frames, often killed mid-commit",
+       400,
+       {{50, 0}, {51, 150}, {52, 400}, {53, 800}, {54, 1300}, {55, 2000}, {56, 3500}, {57, 6000}}},
   };
   for (const FreeRunCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     const std::string path = dir / "save.db";
     int32_t stored = 0;
-    for (int reports : c.reports_per_run) {
-      const std::optional<KillResult> killed = RunAndKill(path, {c.extra_keys, 0, false}, reports);
+    for (const KillPoint& point : c.runs) {
+      SCOPED_TRACE("run killed " + std::to_string(point.delay_us) + " us after report " +
+                   std::to_string(point.reports));
+      const std::optional<KillResult> killed =
+          RunAndKill(path, {c.extra_keys, 0, false}, point.reports, point.delay_us);
       ASSERT_TRUE(killed.has_value());
-      ASSERT_EQ(killed->last_committed, stored + reports);
+      ASSERT_GE(killed->last_committed, stored + point.reports);
       stored = ExpectWholeFrame(path, c.extra_keys, killed->last_committed);
     }
   }
@@ -501,6 +521,15 @@ const std::vector<BadFileCase>& BadFileCases() {
                  "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
                  "INSERT INTO users(name) VALUES('someone');");
        }},
+      {"another program's database with an unmerged log",
+       [](const std::string& path) {
+         RawExec(path,
+                 "PRAGMA journal_mode = WAL; PRAGMA application_id = 305419896;"
+                 "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
+                 "INSERT INTO users(name) VALUES('someone');",
+                 true);
+         ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+       }},
       {"unstamped database with other tables only",
        [](const std::string& path) {
          RawExec(path, "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);");
@@ -515,8 +544,8 @@ const std::vector<BadFileCase>& BadFileCases() {
       {"kv table of the wrong shape",
        [](const std::string& path) {
          RawExec(path,
-                 "CREATE TABLE kv(key TEXT, value TEXT, extra INTEGER);"
-                 "INSERT INTO kv VALUES('coins', 'x', 1);");
+                 "CREATE TABLE kv(name TEXT PRIMARY KEY, value INTEGER, extra INTEGER);"
+                 "INSERT INTO kv VALUES('coins', 5, 1);");
        }},
   };
   return cases;
@@ -526,11 +555,14 @@ const std::vector<BadFileCase>& BadFileCases() {
 std::function<void(const std::string&)> SaveHolding(const std::string& value_sql) {
   return [value_sql](const std::string& path) {
     RawExec(path,
-            "PRAGMA application_id = 1262830660; PRAGMA user_version = 1;"
-            "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-            "WITHOUT ROWID;"
-            "INSERT INTO kv VALUES('fine', 1);"
-            "INSERT INTO kv VALUES('coins', " + value_sql + ");");
+            "PRAGMA application_id = " + std::to_string(kKeldronApplicationId) +
+                "; PRAGMA user_version = 1;"
+                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                "WITHOUT ROWID;"
+                "INSERT INTO kv VALUES('fine', 1);"
+                "INSERT INTO kv VALUES('coins', " + value_sql + ");");
+    // Everything but the one value is a save of ours.
+    ASSERT_EQ(RawQuery(path, "PRAGMA application_id"), std::to_string(kKeldronApplicationId));
   };
 }
 
@@ -548,7 +580,7 @@ TEST(KeyValueStoreCorruptionTest, UnusableFileIsMovedAsideAndReplacedByAFreshSav
     const std::string original = ReadBytes(path);
     ASSERT_FALSE(original.empty());
     std::map<std::string, std::string> side_files;
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"-wal", "-journal"}) {  // -shm is only an index readers touch
       if (fs::exists(path + suffix)) side_files[suffix] = ReadBytes(path + suffix);
     }
 
