@@ -1,5 +1,7 @@
 #include "platform/scene/transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/log/log.h"
@@ -32,6 +34,12 @@ glm::mat4 Transform::LocalToWorld() const {
   return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
 }
 
+uint64_t Transform::WorldVersion() const {
+  uint64_t v = _version;
+  for (const Transform* p = Parent(); p; p = p->Parent()) v = std::max(v, p->_version);
+  return v;
+}
+
 glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Transform::Position() const {
@@ -60,11 +68,13 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 void Transform::SetPosition(const Vec3& world) {
   const Transform* p = Parent();
   _local_position = p ? p->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 void Transform::SetRotation(const Quat& world) {
   const Transform* p = Parent();
   _local_rotation = glm::normalize(p ? glm::inverse(p->Rotation()) * world : world);
+  Touch();
 }
 
 void Transform::LookAt(const Vec3& world_target, const Vec3& up) {
@@ -86,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool keep_world) {
   const Vec3 world_scale = LossyScale();
   Scene& scene = me.GetScene();
   scene.AttachTo(scene.Detach(me), new_parent);
+  Touch();
   if (keep_world) {
     SetPosition(world_pos);
     SetRotation(world_rot);

@@ -25,12 +25,24 @@ class Transform : public Object {
   const Vec3& LocalPosition() const { return _local_position; }
   const Quat& LocalRotation() const { return _local_rotation; }
   const Vec3& LocalScale() const { return _local_scale; }
-  void SetLocalPosition(const Vec3& p) { _local_position = p; }
-  void SetLocalRotation(const Quat& q) { _local_rotation = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { _local_scale = s; }
+  void SetLocalPosition(const Vec3& p) {
+    _local_position = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quat& q) {
+    _local_rotation = glm::normalize(q);
+    Touch();
+  }
+  void SetLocalScale(const Vec3& s) {
+    _local_scale = s;
+    Touch();
+  }
   /// Local Euler angles in degrees, each in [0, 360).
   Vec3 LocalEuler() const { return ToEuler(_local_rotation); }
-  void SetLocalEuler(const Vec3& degrees) { _local_rotation = FromEuler(degrees); }
+  void SetLocalEuler(const Vec3& degrees) {
+    _local_rotation = FromEuler(degrees);
+    Touch();
+  }
 
   Vec3 Position() const;
   Quat Rotation() const;
@@ -56,11 +68,24 @@ class Transform : public Object {
   /// Turns the forward axis towards a world point.
   void LookAt(const Vec3& world_target, const Vec3& up = Vec3(0, 1, 0));
 
+  /// Takes a value never handed out before whenever this transform's local placement or parent
+  /// changes, so a cached world placement can tell it is stale.
+  uint64_t Version() const { return _version; }
+  /// The largest Version() from here up the parent chain: it changes whenever the world placement
+  /// may have changed (this transform or any ancestor moved or was re-parented).
+  uint64_t WorldVersion() const;
+  /// The latest version handed out to any transform: unchanged means no transform changed.
+  static uint64_t LatestVersion() { return s_latest_version; }
+
  private:
+  void Touch() { _version = ++s_latest_version; }
+  static inline uint64_t s_latest_version = 0;  // main thread only, like every transform call
+
   SceneObject* _owner;
   Vec3 _local_position{0.0f};
   Quat _local_rotation = Identity();
   Vec3 _local_scale{1.0f};
+  uint64_t _version = 0;
 };
 
 }  // namespace kel
