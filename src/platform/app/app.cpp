@@ -88,7 +88,9 @@ int RunApp(int argc, char** argv) {
 
   log::SetEcho(true);
   if (!options.headless) {
-    std::fprintf(stderr, "keldron: this build has no window yet; running the level headless\n");
+    // Until the window exists, show what the level does: every signal it fires.
+    std::fprintf(stderr, "keldron: this build has no window yet; running the level headless and tracing its signals\n");
+    options.trace = true;
   }
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
