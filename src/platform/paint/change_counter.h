@@ -11,7 +11,8 @@ class PaintableSurface;
 
 /// Counts the texels of the PaintableSurface on its own object whose largest channel difference
 /// from the reference exceeds `threshold` (compared in 1/255 steps). Every stamp keeps the count up
-/// to date, whether or not the counter is shown.
+/// to date, whether or not the counter is shown. The first read after the surface is built
+/// counts the whole texture once; every later read is constant time.
 class ChangeCounter : public Component {
  public:
   /// Largest channel difference, 0..1, that still counts as unchanged.
@@ -29,7 +30,7 @@ class ChangeCounter : public Component {
   PaintableSurface* Surface() const;
 
   void Wake() override;
-  void OnDestroy() override;
+  void FirstTick() override;
 
  private:
   friend class PaintableSurface;

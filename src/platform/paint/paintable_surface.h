@@ -36,7 +36,7 @@ class PaintableSurface : public Component {
 
   int32_t Width() const { return width; }
   int32_t Height() const { return height; }
-  /// The current texel as floats 0..1 (white outside the texture).
+  /// The current texel as floats 0..1 (all zero outside the texture).
   Color Texel(int32_t x, int32_t y) const;
   /// The current texel as RGBA8, red in the lowest byte (0 outside the texture).
   uint32_t TexelRGBA8(int32_t x, int32_t y) const;
@@ -69,7 +69,7 @@ class PaintableSurface : public Component {
   bool CheckSettings(std::string& error) override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
+  void FirstTick() override;
 
  private:
   friend class ChangeCounter;
@@ -79,6 +79,7 @@ class PaintableSurface : public Component {
   void AddCounter(ChangeCounter& counter);
   void RemoveCounter(ChangeCounter& counter);
   int32_t CountAbove(int32_t level) const;
+  const uint8_t* PixelAt(int32_t x, int32_t y) const;
 
   std::unique_ptr<Texels> _t;
   std::vector<ChangeCounter*> _counters;

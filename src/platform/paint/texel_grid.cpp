@@ -1,0 +1,180 @@
+#include "platform/paint/texel_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kel {
+
+namespace {
+
+// Texel centres exactly on an edge shared by two triangles belong to the first one listed; the
+// tolerance only keeps rounding from dropping such centres from both.
+constexpr double kEdgeTolerance = 1e-9;
+// About this many texels share a bucket on a flat stretch of surface.
+constexpr double kTexelsPerCellSide = 8.0;
+
+}  // namespace
+
+bool TexelGrid::Barycentric(int32_t triangle, int32_t x, int32_t y, double bary[3]) const {
+  const size_t t = static_cast<size_t>(triangle) * 3;
+  const Vec2& a = _uvs[static_cast<size_t>(_triangles[t])];
+  const Vec2& b = _uvs[static_cast<size_t>(_triangles[t + 1])];
+  const Vec2& c = _uvs[static_cast<size_t>(_triangles[t + 2])];
+  const double px = (x + 0.5) / _width, py = (y + 0.5) / _height;
+  const double ax = a.x, ay = a.y, bx = b.x, by = b.y, cx = c.x, cy = c.y;
+  const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  if (area == 0.0) return false;
+  bary[0] = ((bx - px) * (cy - py) - (by - py) * (cx - px)) / area;
+  bary[1] = ((cx - px) * (ay - py) - (cy - py) * (ax - px)) / area;
+  bary[2] = 1.0 - bary[0] - bary[1];
+  return bary[0] >= -kEdgeTolerance && bary[1] >= -kEdgeTolerance && bary[2] >= -kEdgeTolerance;
+}
+
+bool TexelGrid::Point(int32_t texel, Vec3& point, Vec3* normal) const {
+  if (texel < 0 || texel >= _width * _height) return false;
+  const int32_t tri = _texel_triangle[static_cast<size_t>(texel)];
+  if (tri < 0) return false;
+  double bary[3];
+  Barycentric(tri, texel % _width, texel / _width, bary);
+  const size_t t = static_cast<size_t>(tri) * 3;
+  const size_t i0 = static_cast<size_t>(_triangles[t]), i1 = static_cast<size_t>(_triangles[t + 1]),
+               i2 = static_cast<size_t>(_triangles[t + 2]);
+  const auto b0 = static_cast<float>(bary[0]), b1 = static_cast<float>(bary[1]), b2 = static_cast<float>(bary[2]);
+  point = _vertices[i0] * b0 + _vertices[i1] * b1 + _vertices[i2] * b2;
+  if (normal) {
+    Vec3 n = _normals.size() == _vertices.size() ? _normals[i0] * b0 + _normals[i1] * b1 + _normals[i2] * b2
+                                                 : glm::cross(_vertices[i1] - _vertices[i0], _vertices[i2] - _vertices[i0]);
+    const float len = glm::length(n);
+    *normal = len > 0.0f ? n / len : Vec3(0, 1, 0);
+  }
+  return true;
+}
+
+void TexelGrid::Build(const Mesh& mesh, int32_t width, int32_t height) {
+  _width = width;
+  _height = height;
+  _vertices = mesh.Vertices();
+  _normals = mesh.Normals();
+  _uvs = mesh.UVs();
+  _triangles = mesh.Triangles();
+  _texel_triangle.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
+  _covered = 0;
+  if (_uvs.size() != _vertices.size()) _triangles.clear();
+
+  double covered_area = 0.0;  // object-space area of the triangles that cover texels
+  const auto triangle_count = static_cast<int32_t>(_triangles.size() / 3);
+  for (int32_t tri = 0; tri < triangle_count; ++tri) {
+    const size_t t = static_cast<size_t>(tri) * 3;
+    bool valid = true;
+    for (int k = 0; k < 3; ++k) {
+      valid = valid && _triangles[t + k] >= 0 && static_cast<size_t>(_triangles[t + k]) < _vertices.size();
+    }
+    if (!valid) continue;
+    const Vec2 uv[3] = {_uvs[static_cast<size_t>(_triangles[t])], _uvs[static_cast<size_t>(_triangles[t + 1])],
+                        _uvs[static_cast<size_t>(_triangles[t + 2])]};
+    const double umin = std::min({uv[0].x, uv[1].x, uv[2].x}), umax = std::max({uv[0].x, uv[1].x, uv[2].x});
+    const double vmin = std::min({uv[0].y, uv[1].y, uv[2].y}), vmax = std::max({uv[0].y, uv[1].y, uv[2].y});
+    // Texel x's centre sits at u = (x + 0.5) / width.
+    const double fx0 = std::ceil(umin * width - 0.5 - 1e-6), fx1 = std::floor(umax * width - 0.5 + 1e-6);
+    const double fy0 = std::ceil(vmin * height - 0.5 - 1e-6), fy1 = std::floor(vmax * height - 0.5 + 1e-6);
+    if (!(fx1 >= 0.0 && fy1 >= 0.0 && fx0 < width && fy0 < height)) continue;  // also catches NaN
+    const auto x0 = static_cast<int32_t>(std::max(0.0, fx0)), x1 = static_cast<int32_t>(std::min<double>(width - 1, fx1));
+    const auto y0 = static_cast<int32_t>(std::max(0.0, fy0)), y1 = static_cast<int32_t>(std::min<double>(height - 1, fy1));
+    int32_t taken = 0;
+    double bary[3];
+    for (int32_t y = y0; y <= y1; ++y) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        int32_t& owner = _texel_triangle[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        if (owner >= 0 || !Barycentric(tri, x, y, bary)) continue;
+        owner = tri;
+        ++taken;
+      }
+    }
+    if (taken > 0) {
+      const Vec3& a = _vertices[static_cast<size_t>(_triangles[t])];
+      const Vec3& b = _vertices[static_cast<size_t>(_triangles[t + 1])];
+      const Vec3& c = _vertices[static_cast<size_t>(_triangles[t + 2])];
+      covered_area += 0.5 * static_cast<double>(glm::length(glm::cross(b - a, c - a)));
+      _covered += taken;
+    }
+  }
+
+  // The buckets: cells of about kTexelsPerCellSide texel spacings.
+  _bucket_texel.clear();
+  _bucket_point.clear();
+  _bucket_texel.reserve(static_cast<size_t>(_covered));
+  _bucket_point.reserve(static_cast<size_t>(_covered));
+  bool first = true;
+  Vec3 p;
+  for (int32_t i = 0; i < width * height; ++i) {
+    if (!Point(i, p, nullptr)) continue;
+    _bucket_texel.push_back(i);
+    _bucket_point.push_back(p);
+    _min = first ? p : glm::min(_min, p);
+    _max = first ? p : glm::max(_max, p);
+    first = false;
+  }
+  if (first) _min = _max = Vec3(0.0f);
+  const double spacing = _covered > 0 ? std::sqrt(covered_area / _covered) : 0.0;
+  const Vec3 extent = _max - _min;
+  const float largest = std::max({extent.x, extent.y, extent.z});
+  _cell = static_cast<float>(spacing * kTexelsPerCellSide);
+  if (!(_cell > largest * 1e-4f)) _cell = largest > 0.0f ? largest / 64.0f : 1.0f;
+  const double cap = std::max(64.0, 2.0 * _covered);
+  for (;;) {
+    double total = 1.0;
+    for (int k = 0; k < 3; ++k) {
+      _cells[k] = std::max(1, static_cast<int32_t>(std::ceil(extent[k] / _cell)));
+      total *= _cells[k];
+    }
+    if (total <= cap) break;
+    _cell *= 1.25f;
+  }
+  BuildBuckets();
+}
+
+void TexelGrid::BuildBuckets() {
+  // Counting sort of the texels (already in texel order) by cell: stable, so deterministic.
+  const size_t n = _bucket_texel.size();
+  std::vector<uint32_t> cell_of(n);
+  _cell_start.assign(static_cast<size_t>(CellCount()) + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    int32_t c[3];
+    for (int k = 0; k < 3; ++k) {
+      c[k] = std::clamp(static_cast<int32_t>((_bucket_point[i][k] - _min[k]) / _cell), 0, _cells[k] - 1);
+    }
+    cell_of[i] = static_cast<uint32_t>((c[2] * _cells[1] + c[1]) * _cells[0] + c[0]);
+    ++_cell_start[cell_of[i] + 1];
+  }
+  for (size_t c = 1; c < _cell_start.size(); ++c) _cell_start[c] += _cell_start[c - 1];
+  std::vector<uint32_t> next(_cell_start.begin(), _cell_start.end() - 1);
+  std::vector<int32_t> texels(n);
+  std::vector<Vec3> points(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t at = next[cell_of[i]]++;
+    texels[at] = _bucket_texel[i];
+    points[at] = _bucket_point[i];
+  }
+  _bucket_texel = std::move(texels);
+  _bucket_point = std::move(points);
+}
+
+bool TexelGrid::Bounds(Vec3& min, Vec3& max) const {
+  if (_covered == 0) return false;
+  min = _min;
+  max = _max;
+  return true;
+}
+
+bool TexelGrid::CellRange(const Vec3& min, const Vec3& max, Range& out) const {
+  if (_covered == 0) return false;
+  for (int k = 0; k < 3; ++k) {
+    if (!(max[k] >= _min[k] && min[k] <= _max[k])) return false;  // also false for NaN
+    const float lo = (min[k] - _min[k]) / _cell, hi = (max[k] - _min[k]) / _cell;
+    out.lo[k] = lo <= 0.0f ? 0 : static_cast<int32_t>(std::min(lo, static_cast<float>(_cells[k] - 1)));
+    out.hi[k] = hi >= static_cast<float>(_cells[k] - 1) ? _cells[k] - 1 : static_cast<int32_t>(std::max(hi, 0.0f));
+  }
+  return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,71 @@
+#pragma once
+// The texel side of a paintable surface: which triangle and which object-space point each texel
+// centre covers, and a grid of buckets over those points so a stamp visits only nearby texels.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/render/mesh.h"
+
+namespace kel {
+
+class TexelGrid {
+ public:
+  /// Rasterises every triangle of `mesh` in texture space at width x height texels. A texel whose
+  /// centre lies in several triangles (tiled or overlapping texture coordinates) takes the first.
+  void Build(const Mesh& mesh, int32_t width, int32_t height);
+
+  int32_t Width() const { return _width; }
+  int32_t Height() const { return _height; }
+  int32_t CoveredCount() const { return _covered; }
+  /// Object-space bounds of the covered texel points (false when none is covered).
+  bool Bounds(Vec3& min, Vec3& max) const;
+  /// Object-space point and unit normal of texel i's centre; false when it covers no triangle.
+  bool Point(int32_t texel, Vec3& point, Vec3* normal) const;
+
+  /// Bucket range [cell_lo, cell_hi] per axis of an object-space box (false when it misses).
+  struct Range {
+    int32_t lo[3];
+    int32_t hi[3];
+  };
+  bool CellRange(const Vec3& min, const Vec3& max, Range& out) const;
+  /// Calls fn(texel index, object-space point) for every covered texel in the cells of `range`.
+  template <class Fn>
+  void ForEach(const Range& range, Fn&& fn) const {
+    for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
+      for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
+        const int32_t row = (z * _cells[1] + y) * _cells[0];
+        const uint32_t begin = _cell_start[static_cast<size_t>(row + range.lo[0])];
+        const uint32_t end = _cell_start[static_cast<size_t>(row + range.hi[0] + 1)];
+        for (uint32_t k = begin; k < end; ++k) fn(_bucket_texel[k], _bucket_point[k]);
+      }
+    }
+  }
+
+  /// Size of one bucket cell (object units) and the number of cells per axis.
+  float CellSize() const { return _cell; }
+  int32_t CellCount() const { return _cells[0] * _cells[1] * _cells[2]; }
+
+ private:
+  bool Barycentric(int32_t triangle, int32_t x, int32_t y, double bary[3]) const;
+  void BuildBuckets();
+
+  std::vector<Vec3> _vertices;  // copies, so texel points stay valid if the mesh changes later
+  std::vector<Vec3> _normals;
+  std::vector<Vec2> _uvs;
+  std::vector<int32_t> _triangles;
+  int32_t _width = 0;
+  int32_t _height = 0;
+  int32_t _covered = 0;
+  std::vector<int32_t> _texel_triangle;  // per texel, -1 when uncovered
+  Vec3 _min{0.0f}, _max{0.0f};
+
+  float _cell = 1.0f;
+  int32_t _cells[3] = {1, 1, 1};
+  std::vector<uint32_t> _cell_start;    // per cell (x fastest), plus one end marker
+  std::vector<int32_t> _bucket_texel;   // covered texels ordered by cell
+  std::vector<Vec3> _bucket_point;      // their object-space points, same order
+};
+
+}  // namespace kel
