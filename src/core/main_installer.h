@@ -9,11 +9,14 @@
 #include "platform/scene/component.h"
 #include "platform/scene/scene.h"
 
+class ZUB_Repair;
+
 /// The composition root: declares the signal kinds and offers the scene's single instances.
 class MainInstaller : public kel::Component, public kel::Installer {
  public:
   int32_t GAME_VERSION = 0;
   bool CHEAT = false;
+  kel::Ref<ZUB_Repair> REPAIR;
   kel::Ref<ZUB_Main> MAIN;
   kel::Ref<ZUB_Storage> STORAGE;
   kel::Ref<ZUB_Pull> ROCK;
