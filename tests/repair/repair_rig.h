@@ -1,0 +1,207 @@
+#pragma once
+// A small repair level built in code and composed by the real MainInstaller: unions of blocks
+// whose painted stages are real paintable surfaces (16 texels each, 8 x 2), a paint sphere to
+// stamp them, and one log of the signals and events of the level, in the order they happen.
+
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/main_installer.h"
+#include "core/zub_pull.h"
+#include "core/zub_storage.h"
+#include "platform/paint/change_counter.h"
+#include "platform/paint/paint_sphere.h"
+#include "platform/paint/paintable_surface.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/scene.h"
+#include "platform/storage/key_value_store.h"
+#include "repair/zub_block.h"
+#include "repair/zub_block_union.h"
+#include "repair/zub_dirty.h"
+#include "repair/zub_repair.h"
+#include "repair/zub_stage.h"
+#include "support/recorder.h"
+
+namespace rig {
+
+using test::Log;
+
+constexpr int32_t kTexels = 16;  // per painted stage
+constexpr int32_t kMax = 12;     // 75% of them
+
+/// Writes the stage, block and level signals into the log ("level" lines carry the saved
+/// PROGRESS as it stands when the signal goes out).
+class SignalLog : public kel::Component {
+ public:
+  Log* log = nullptr;
+  kel::SignalBus* _signal = nullptr;
+  kel::Ref<ZUB_Storage> _storage;
+
+  void Inject(kel::Container& c) override {
+    _signal = c.Resolve<kel::SignalBus>(this);
+    _storage = c.Resolve<ZUB_Storage>(this);
+  }
+  void OnEnable() override {
+    _signal->Subscribe<&SignalLog::OnStage>(this);
+    _signal->Subscribe<&SignalLog::OnBlock>(this);
+    _signal->Subscribe<&SignalLog::OnLevel>(this);
+  }
+  void OnDisable() override {
+    _signal->Unsubscribe<&SignalLog::OnStage>(this);
+    _signal->Unsubscribe<&SignalLog::OnBlock>(this);
+    _signal->Unsubscribe<&SignalLog::OnLevel>(this);
+  }
+  void OnStage(const ZUB_SignalStage& s) { log->push_back(std::string("stage ") + ToString(s.STATE)); }
+  void OnBlock(const ZUB_SignalBlock& s) {
+    log->push_back("block " + s.BLOCK->Owner().Name() + " " + ToString(s.TYPE));
+  }
+  void OnLevel(const ZUB_SignalLevel& s) {
+    log->push_back(std::string("level ") + ToString(s.STATE) + " " + std::to_string(s.LEVEL_NUMBER) +
+                   " PROGRESS=" + std::to_string(_storage->Load("PROGRESS")));
+  }
+};
+
+struct NoteTag {
+  Log* log;
+  std::string text;
+};
+
+struct Rig {
+  Log log;  // before the scene, which may write to it as it ends
+  std::deque<NoteTag> notes;
+  kel::KeyValueStore store;
+  kel::Scene scene;
+  kel::SceneObject* staging;
+  MainInstaller* installer;
+  ZUB_Storage* storage;
+  ZUB_Repair* repair;
+  kel::PaintSphere* brush;
+  kel::SceneObject* win;
+  float next_x = 0.0f;
+
+  Rig() {
+    store.OpenInMemory();
+    scene.SetStore(&store);
+    staging = scene.CreateObject("staging");
+    staging->SetActive(false);
+    installer = scene.CreateObject("Composition", staging)->AddComponent<MainInstaller>();
+    installer->GAME_VERSION = 7;
+    storage = scene.CreateObject("Storage", staging)->AddComponent<ZUB_Storage>();
+    scene.CreateObject("Signal log", staging)->AddComponent<SignalLog>()->log = &log;
+    repair = scene.CreateObject("Repair", staging)->AddComponent<ZUB_Repair>();
+    brush = scene.CreateObject("Brush", staging)->AddComponent<kel::PaintSphere>();
+    win = scene.CreateObject("Win", staging);
+    win->SetActive(false);
+    repair->WIN_OPEN.push_back(win);
+    installer->STORAGE = storage;
+    installer->REPAIR = repair;
+  }
+
+  /// Sets the saved PROGRESS before the level loads.
+  void SaveProgress(int32_t value) { store.Set("ZUB_KELDRON_7__PROGRESS", value); }
+  int32_t SavedProgress() const { return store.Get("ZUB_KELDRON_7__PROGRESS", -1); }
+
+  /// A hidden union, appended to the repair level's list; `logged` writes its completion.
+  ZUB_BlockUnion* AddUnion(const std::string& name, bool in_level = true) {
+    kel::SceneObject* o = scene.CreateObject(name, staging);
+    o->SetActive(false);
+    auto* u = o->AddComponent<ZUB_BlockUnion>();
+    if (in_level) repair->BLOCKS.push_back(u);
+    Note(u->EVT_BLOCK_UNION_COMPLETE, name + " complete");
+    return u;
+  }
+
+  /// A block under `u` with the chain of stages `chain` ("rock asphalt", "rock final": painted
+  /// stages by brush type, "final" a last stage without a dirt counter), a clear-finish stage,
+  /// one point, a display object and a lines object. Blocks stand 10 units apart.
+  ZUB_Block* AddBlock(ZUB_BlockUnion* u, const std::string& name, const std::string& chain) {
+    kel::SceneObject* o = scene.CreateObject(name, &u->Owner());
+    o->transform().SetPosition(kel::Vec3(next_x, 0.0f, 0.0f));
+    next_x += 10.0f;
+    auto* b = o->AddComponent<ZUB_Block>();
+    scene.CreateObject("Gui", o)->AddComponent<ZUB_BlockGui>();
+    scene.CreateObject("Lines", o)->AddComponent<ZUB_BlockLines>();
+    b->POINTS.push_back(scene.CreateObject("Point", o)->AddComponent<ZUB_PullItemObserver>());
+    std::istringstream words(chain);
+    ZUB_Stage* last = nullptr;
+    for (std::string word; words >> word;) {
+      ZUB_Stage* s = AddStage(o, name + "." + word, word);
+      if (last) last->NEXT = s;
+      else b->START_STAGE = s;
+      b->STAGES.push_back(s);
+      last = s;
+    }
+    ZUB_Stage* clear = AddStage(o, name + ".clear", "final");
+    b->CLEAR_FINISH = clear;
+    b->STAGES.push_back(clear);
+    Note(b->EVT_BLOCK_READY, name + " ready");
+    Note(b->EVT_BLOCK_COMPLETE, name + " complete");
+    return b;
+  }
+
+  /// A hidden stage object; painted stages carry the surface, its change counter and a dirt counter.
+  ZUB_Stage* AddStage(kel::SceneObject* block, const std::string& name, const std::string& kind) {
+    kel::SceneObject* o = scene.CreateObject(name, block);
+    o->SetActive(false);
+    auto* s = o->AddComponent<ZUB_Stage>();
+    if (kind == "final") {
+      s->BRUSH_FOR_ME = ZUB_BrushType::none;
+      return s;
+    }
+    s->BRUSH_FOR_ME = kind == "rock" ? ZUB_BrushType::rock : ZUB_BrushType::asphalt;
+    auto* mesh = o->AddComponent<kel::MeshHolder>();
+    mesh->mesh.shape = "plane";
+    mesh->mesh.size = kel::Vec3(1.0f, 0.25f, 1.0f);
+    auto* surface = o->AddComponent<kel::PaintableSurface>();
+    surface->width = 8;
+    surface->height = 2;
+    o->AddComponent<kel::ChangeCounter>();
+    auto* d = o->AddComponent<ZUB_Dirty>();
+    d->MAX = kMax;
+    Note(d->EVT_DIRTY_ENABLE, name + " enable");
+    Note(d->EVT_DIRTY_DISABLE, name + " disable");
+    Note(d->EVT_DIRTY_COMPLETE, name + " complete");
+    return s;
+  }
+
+  /// Composes and starts the level (bindings, injection, wake and enable), then clears the log.
+  void Begin(bool keep_log = false) {
+    scene.Begin(*staging);
+    if (!keep_log) log.clear();
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60.0f);
+  }
+
+  /// Paints the whole surface of a stage object, named by its path from the top ("U/A/A.rock").
+  void PaintAll(const std::string& path) {
+    brush->radius = 1.0f;
+    brush->Stamp(At(path), kel::Identity());
+  }
+  /// Paints the left half of it: 8 of its 16 texels.
+  void PaintHalf(const std::string& path) {
+    brush->radius = 0.45f;
+    brush->Stamp(At(path) - kel::Vec3(0.5f, 0.0f, 0.0f), kel::Identity());
+  }
+  kel::Vec3 At(const std::string& path) { return scene.Find(path)->transform().Position(); }
+
+  /// The log without the recorders' tick and first-tick lines.
+  Log Events() const {
+    Log out = log;
+    std::erase_if(out, [](const std::string& s) { return s.ends_with(".tick") || s.ends_with(".first"); });
+    return out;
+  }
+
+  template <class... A>
+  void Note(kel::Event<A...>& evt, const std::string& text) {
+    notes.push_back({&log, text});
+    evt.Subscribe(&notes.back(), [](void* ctx, A...) {
+      auto* n = static_cast<NoteTag*>(ctx);
+      n->log->push_back(n->text);
+    });
+  }
+};
+
+}  // namespace rig
