@@ -103,9 +103,10 @@ struct Rig {
   void SaveProgress(int32_t value) { store.Set("ZUB_KELDRON_7__PROGRESS", value); }
   int32_t SavedProgress() const { return store.Get("ZUB_KELDRON_7__PROGRESS", -1); }
 
-  /// A hidden union, appended to the repair level's list; `logged` writes its completion.
+  /// A hidden union under the repair level's object (so that it exists when the level wakes),
+  /// appended to the level's list unless `in_level` is false; its completion is logged.
   ZUB_BlockUnion* AddUnion(const std::string& name, bool in_level = true) {
-    kel::SceneObject* o = scene.CreateObject(name, staging);
+    kel::SceneObject* o = scene.CreateObject(name, &repair->Owner());
     o->SetActive(false);
     auto* u = o->AddComponent<ZUB_BlockUnion>();
     if (in_level) repair->BLOCKS.push_back(u);
@@ -185,7 +186,12 @@ struct Rig {
     brush->radius = 0.45f;
     brush->Stamp(At(path) - kel::Vec3(0.5f, 0.0f, 0.0f), kel::Identity());
   }
-  kel::Vec3 At(const std::string& path) { return scene.Find(path)->transform().Position(); }
+  kel::Vec3 At(const std::string& path) { return Find(path)->transform().Position(); }
+  /// An object by its path below the repair level's object ("U/A/Lines"), else from the top.
+  kel::SceneObject* Find(const std::string& path) const {
+    kel::SceneObject* o = scene.Find("Repair/" + path);
+    return o ? o : scene.Find(path);
+  }
 
   /// The log without the recorders' tick and first-tick lines.
   Log Events() const {

@@ -42,7 +42,7 @@ void Won(Rig& r) {
   EXPECT_EQ(r.SavedProgress(), 1);
 }
 
-bool Shown(Rig& r, const char* path) { return r.scene.Find(path)->ActiveSelf(); }
+bool Shown(Rig& r, const char* path) { return r.Find(path)->ActiveSelf(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Repair, UnionSequence,
@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
              "A.rock complete", "block A none", "A ready", "stage asphalt", "block A asphalt", "A.asphalt enable",
              "A.rock disable", "X.disable", "Y.disable", "Y.enable"},
             [](Rig& r) {
-              EXPECT_FALSE(r.scene.Find("X")->ActiveSelf());
-              EXPECT_TRUE(r.scene.Find("Y")->ActiveSelf());  // in both lists: ends shown
+              EXPECT_FALSE(r.Find("X")->ActiveSelf());
+              EXPECT_TRUE(r.Find("Y")->ActiveSelf());  // in both lists: ends shown
             }},
         SequenceCase{
             "TheNextUnionIsShownWhileTheOldStageStillCompletes",
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](Rig& r) {
               r.PaintAll("U1/A/A.rock");
               r.Frame();
-              EXPECT_EQ(r.repair->GetCurrentBlocks(), r.scene.Find("U2")->GetComponent<ZUB_BlockUnion>());
+              EXPECT_EQ(r.repair->GetCurrentBlocks(), r.Find("U2")->GetComponent<ZUB_BlockUnion>());
               r.Frame();  // B shows its start stage
               r.PaintAll("U2/B/B.rock");
               r.Frame();
