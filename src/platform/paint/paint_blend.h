@@ -53,6 +53,25 @@ class Blender {
         _inv_radius(1.0f / stamp.radius) {
     for (int k = 0; k < 4; ++k) _src[k] = stamp.rgba[k];
     _hard_k = Strength(1.0f);
+    if (_hardness >= 1.0f && _hard_k > 0) {
+      // A hard stamp has one strength everywhere: each channel's result is a table look-up.
+      uint8_t in[4], out[4];
+      for (int v = 0; v < 256; ++v) {
+        std::fill(in, in + 4, static_cast<uint8_t>(v));
+        Blend(in, _hard_k, out);
+        for (int c = 0; c < 4; ++c) _table[c][v] = out[c];
+      }
+    }
+  }
+
+  /// True when every texel in reach takes the same strength (a hard edge).
+  bool Uniform() const { return _hardness >= 1.0f; }
+
+  /// Apply() for a hard stamp, without the distance.
+  bool ApplyUniform(const uint8_t* px, uint8_t* out) const {
+    if (_hard_k <= 0) return false;
+    for (int c = 0; c < 4; ++c) out[c] = _table[c][px[c]];
+    return out[0] != px[0] || out[1] != px[1] || out[2] != px[2] || out[3] != px[3];
   }
 
   /// Strength at a texel as a byte 0..255.
@@ -60,8 +79,15 @@ class Blender {
 
   /// The texel `px` at squared distance `d2` after the stamp, in `out`; false when it stays the same.
   bool Apply(const uint8_t* px, float d2, uint8_t* out) const {
-    const int32_t k = _hardness >= 1.0f ? _hard_k : Strength(Falloff(std::sqrt(d2) * _inv_radius, _hardness));
+    if (_hardness >= 1.0f) return ApplyUniform(px, out);
+    const int32_t k = Strength(Falloff(std::sqrt(d2) * _inv_radius, _hardness));
     if (k <= 0) return false;
+    Blend(px, k, out);
+    return out[0] != px[0] || out[1] != px[1] || out[2] != px[2] || out[3] != px[3];
+  }
+
+ private:
+  void Blend(const uint8_t* px, int32_t k, uint8_t* out) const {
     switch (_mode) {
       case PaintBlend::normal: {
         const int32_t ka = (k * _src[3] + 127) / 255;
@@ -79,16 +105,15 @@ class Blender {
         for (int c = 0; c < 4; ++c) out[c] = Mix(px[c], _src[c], k);
         break;
     }
-    return out[0] != px[0] || out[1] != px[1] || out[2] != px[2] || out[3] != px[3];
   }
 
- private:
   PaintBlend _mode;
   float _strength;
   float _hardness;
   float _inv_radius;
   int32_t _src[4];
   int32_t _hard_k = 0;
+  uint8_t _table[4][256] = {};
 };
 
 }  // namespace kel::paint

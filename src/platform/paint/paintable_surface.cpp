@@ -165,9 +165,9 @@ bool PaintableSurface::WorldBounds(Vec3& min, Vec3& max) const {
 int32_t PaintableSurface::CountAbove(int32_t level) const {
   if (!const_cast<PaintableSurface*>(this)->Build()) return 0;
   int32_t n = 0;
-  const uint8_t* ref = _t->reference;
   const uint8_t* p = _t->pixels.data();
   const size_t size = _t->pixels.size();
+  const uint8_t* ref = _t->reference;
   for (size_t i = 0; i < size; i += 4) n += paint::Difference(p + i, ref) > level ? 1 : 0;
   return n;
 }
@@ -195,14 +195,12 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
   if (!_t->grid.CellRange(center - half, center + half, range)) return 0;
 
   // Counters whose threshold moved since their count are brought up to date first.
-  int32_t levels[8];
+  // Levels and count changes are kept in locals: texel writes could alias any member.
+  int32_t levels[8], deltas[8] = {};
   const size_t counters = _counters.size();
-  std::vector<int32_t> more_levels;
-  int32_t* level = levels;
-  if (counters > 8) {
-    more_levels.resize(counters);
-    level = more_levels.data();
-  }
+  std::vector<int32_t> more(counters > 8 ? counters * 2 : 0, 0);
+  int32_t* level = counters > 8 ? more.data() : levels;
+  int32_t* delta = counters > 8 ? more.data() + counters : deltas;
   for (size_t c = 0; c < counters; ++c) {
     ChangeCounter& counter = *_counters[c];
     if (counter._level != counter.ThresholdLevel()) {
@@ -214,30 +212,55 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
 
   const paint::Blender blender(stamp);
   const float r2 = stamp.radius * stamp.radius;
+  const bool uniform = blender.Uniform();
   const uint8_t* ref = _t->reference;
   uint8_t* pixels = _t->pixels.data();
+  const auto row = static_cast<size_t>(width);
+  const bool preview = stamp.preview;
   int32_t changed = 0;
   int32_t x0 = width, y0 = height, x1 = -1, y1 = -1;
-  _t->grid.ForEach(range, [&](int32_t texel, const Vec3& point) {
-    const Vec3 d = linear * (point - center);
-    const float d2 = glm::dot(d, d);
-    if (!(d2 <= r2)) return;
-    uint8_t* px = pixels + static_cast<size_t>(texel) * 4;
+  const auto paint_texel = [&](const TexelGrid::Entry& e, bool in_reach) {
+    uint8_t* px = pixels + (static_cast<size_t>(e.y) * row + e.x) * 4;
     uint8_t out[4];
-    if (!blender.Apply(px, d2, out)) return;
+    if (uniform && in_reach) {
+      if (!blender.ApplyUniform(px, out)) return;
+    } else {
+      const Vec3 d = linear * (e.point - center);
+      const float d2 = glm::dot(d, d);
+      if (!(d2 <= r2) || !blender.Apply(px, d2, out)) return;
+    }
     ++changed;
-    if (stamp.preview) return;
+    if (preview) return;
     const int32_t before = paint::Difference(px, ref), after = paint::Difference(out, ref);
     std::copy(out, out + 4, px);
-    for (size_t c = 0; c < counters; ++c) {
-      _counters[c]->_count += (after > level[c] ? 1 : 0) - (before > level[c] ? 1 : 0);
+    for (size_t c = 0; c < counters; ++c) delta[c] += (after > level[c] ? 1 : 0) - (before > level[c] ? 1 : 0);
+    x0 = std::min(x0, static_cast<int32_t>(e.x));
+    y0 = std::min(y0, static_cast<int32_t>(e.y));
+    x1 = std::max(x1, static_cast<int32_t>(e.x));
+    y1 = std::max(y1, static_cast<int32_t>(e.y));
+  };
+  // Whole cells are settled where they can be: a cell whose every corner lies in reach lies in
+  // reach entirely (the distance is convex), and one whose bounding sphere misses is skipped.
+  const float pad = _t->grid.CellSize() * 1e-4f;
+  const Vec3 column_length(glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2]));
+  _t->grid.ForEachCell(range, [&](const Vec3& lo, const Vec3& hi, const TexelGrid::Entry* first,
+                                   const TexelGrid::Entry* last) {
+    const Vec3 mid = (lo + hi) * 0.5f;
+    const Vec3 to_mid = linear * (mid - center);
+    const Vec3 half_cell = hi - mid + Vec3(pad);
+    const float reach = half_cell.x * column_length.x + half_cell.y * column_length.y + half_cell.z * column_length.z;
+    const float mid_distance = glm::length(to_mid);
+    if (mid_distance - reach > stamp.radius) return;
+    bool inside = true;
+    for (int i = 0; i < 8 && inside; ++i) {
+      const Vec3 corner((i & 1) ? hi.x + pad : lo.x - pad, (i & 2) ? hi.y + pad : lo.y - pad,
+                        (i & 4) ? hi.z + pad : lo.z - pad);
+      const Vec3 d = linear * (corner - center);
+      inside = glm::dot(d, d) < r2;
     }
-    const int32_t x = texel % width, y = texel / width;
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x);
-    y1 = std::max(y1, y);
+    for (const TexelGrid::Entry* e = first; e != last; ++e) paint_texel(*e, inside);
   });
+  for (size_t c = 0; c < counters; ++c) _counters[c]->_count += delta[c];
   if (x1 >= 0) {
     if (_dirty) {
       _dirty_x0 = std::min(_dirty_x0, x0);

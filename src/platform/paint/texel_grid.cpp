@@ -100,16 +100,13 @@ void TexelGrid::Build(const Mesh& mesh, int32_t width, int32_t height) {
   }
 
   // The buckets: cells of about kTexelsPerCellSide texel spacings.
-  _bucket_texel.clear();
-  _bucket_point.clear();
-  _bucket_texel.reserve(static_cast<size_t>(_covered));
-  _bucket_point.reserve(static_cast<size_t>(_covered));
+  _entries.clear();
+  _entries.reserve(static_cast<size_t>(_covered));
   bool first = true;
   Vec3 p;
   for (int32_t i = 0; i < width * height; ++i) {
     if (!Point(i, p, nullptr)) continue;
-    _bucket_texel.push_back(i);
-    _bucket_point.push_back(p);
+    _entries.push_back(Entry{p, static_cast<uint16_t>(i % width), static_cast<uint16_t>(i / width)});
     _min = first ? p : glm::min(_min, p);
     _max = first ? p : glm::max(_max, p);
     first = false;
@@ -135,28 +132,22 @@ void TexelGrid::Build(const Mesh& mesh, int32_t width, int32_t height) {
 
 void TexelGrid::BuildBuckets() {
   // Counting sort of the texels (already in texel order) by cell: stable, so deterministic.
-  const size_t n = _bucket_texel.size();
+  const size_t n = _entries.size();
   std::vector<uint32_t> cell_of(n);
   _cell_start.assign(static_cast<size_t>(CellCount()) + 1, 0);
   for (size_t i = 0; i < n; ++i) {
     int32_t c[3];
     for (int k = 0; k < 3; ++k) {
-      c[k] = std::clamp(static_cast<int32_t>((_bucket_point[i][k] - _min[k]) / _cell), 0, _cells[k] - 1);
+      c[k] = std::clamp(static_cast<int32_t>((_entries[i].point[k] - _min[k]) / _cell), 0, _cells[k] - 1);
     }
     cell_of[i] = static_cast<uint32_t>((c[2] * _cells[1] + c[1]) * _cells[0] + c[0]);
     ++_cell_start[cell_of[i] + 1];
   }
   for (size_t c = 1; c < _cell_start.size(); ++c) _cell_start[c] += _cell_start[c - 1];
   std::vector<uint32_t> next(_cell_start.begin(), _cell_start.end() - 1);
-  std::vector<int32_t> texels(n);
-  std::vector<Vec3> points(n);
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t at = next[cell_of[i]]++;
-    texels[at] = _bucket_texel[i];
-    points[at] = _bucket_point[i];
-  }
-  _bucket_texel = std::move(texels);
-  _bucket_point = std::move(points);
+  std::vector<Entry> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[next[cell_of[i]]++] = _entries[i];
+  _entries = std::move(sorted);
 }
 
 bool TexelGrid::Bounds(Vec3& min, Vec3& max) const {

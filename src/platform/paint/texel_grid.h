@@ -30,15 +30,26 @@ class TexelGrid {
     int32_t hi[3];
   };
   bool CellRange(const Vec3& min, const Vec3& max, Range& out) const;
-  /// Calls fn(texel index, object-space point) for every covered texel in the cells of `range`.
+  /// One covered texel in a bucket: its object-space point and its place in the texture.
+  struct Entry {
+    Vec3 point;
+    uint16_t x;
+    uint16_t y;
+  };
+  /// Calls fn(cell_min, cell_max, first, last) for every non-empty cell of `range`, with the
+  /// cell's object-space box and its texels [first, last).
   template <class Fn>
-  void ForEach(const Range& range, Fn&& fn) const {
+  void ForEachCell(const Range& range, Fn&& fn) const {
     for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
       for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
         const int32_t row = (z * _cells[1] + y) * _cells[0];
-        const uint32_t begin = _cell_start[static_cast<size_t>(row + range.lo[0])];
-        const uint32_t end = _cell_start[static_cast<size_t>(row + range.hi[0] + 1)];
-        for (uint32_t k = begin; k < end; ++k) fn(_bucket_texel[k], _bucket_point[k]);
+        for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
+          const uint32_t begin = _cell_start[static_cast<size_t>(row + x)];
+          const uint32_t end = _cell_start[static_cast<size_t>(row + x + 1)];
+          if (begin == end) continue;
+          const Vec3 lo = _min + Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) * _cell;
+          fn(lo, lo + Vec3(_cell), _entries.data() + begin, _entries.data() + end);
+        }
       }
     }
   }
@@ -64,8 +75,7 @@ class TexelGrid {
   float _cell = 1.0f;
   int32_t _cells[3] = {1, 1, 1};
   std::vector<uint32_t> _cell_start;    // per cell (x fastest), plus one end marker
-  std::vector<int32_t> _bucket_texel;   // covered texels ordered by cell
-  std::vector<Vec3> _bucket_point;      // their object-space points, same order
+  std::vector<Entry> _entries;         // covered texels ordered by cell
 };
 
 }  // namespace kel
