@@ -157,3 +157,39 @@ TEST(CommandLine, NonsenseGivesAMessageAndExitCodeTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shows its target from its wake, like a level restoring finished parts of itself.
+struct ShowOnWake : kel::Component {
+  kel::Ref<kel::SceneObject> target;
+  bool target_woke_inside = false;
+  void Wake() override;
+};
+struct WakeMark : kel::Component {
+  static inline int wakes = 0;
+  void Wake() override { ++wakes; }
+};
+void ShowOnWake::Wake() {
+  const int before = WakeMark::wakes;
+  if (target) target->SetActive(true);
+  target_woke_inside = WakeMark::wakes == before + 1;
+}
+KEL_COMPONENT(ShowOnWake, kel::Setting("target", &ShowOnWake::target));
+KEL_COMPONENT(WakeMark);
+
+TEST(SceneFile, AWakeMayShowAnObjectLaterInTheFile) {
+  kel::Scene scene;
+  kel::LoadError error;
+  WakeMark::wakes = 0;
+  const std::string text = R"({"objects": [
+      {"name": "Shower", "components": [{"type": "ShowOnWake", "target": "@late"}]},
+      {"name": "Holder", "children": [{"name": "Late", "id": "late", "active": false,
+                                       "components": [{"type": "WakeMark"}]}]}]})";
+  ASSERT_TRUE(kel::SceneLoader::LoadText(scene, text, "mem.json", ".", error)) << error.ToString();
+  EXPECT_TRUE(scene.Find("Shower")->GetComponent<ShowOnWake>()->target_woke_inside);
+  EXPECT_EQ(WakeMark::wakes, 1);  // and not again when the walk reaches the holder
+  EXPECT_TRUE(scene.Find("Holder/Late")->IsShown());
+}
+
+}  // namespace

@@ -346,8 +346,34 @@ void Scene::Begin(SceneObject& staging) {
   }
   for (Component* c : all) c->Inject(_container);
   for (const std::string& e : _container.Errors()) log::Error(e);
-  while (staging.ChildCount() > 0) staging.Child(0)->transform().SetParent(nullptr, false);
+  // Every object of the file is placed and counts as shown before any wake, so a wake may show
+  // or hide any object of the level, wherever it stands in the file. Then the top-level objects
+  // wake and enable in file order; whatever a handler already woke, or hid, is left as it is.
+  std::vector<SceneObject*> roots;
+  while (staging.ChildCount() > 0) {
+    SceneObject* o = staging.Child(0);
+    AttachTo(Detach(*o), nullptr);
+    MarkShown(*o);
+    roots.push_back(o);
+  }
   DestroyNow(staging);
+  for (SceneObject* o : roots) WakeWalk(*o);
+}
+
+void Scene::MarkShown(SceneObject& o) {
+  o._shown = o._active && (!o._parent || o._parent->_shown);
+  for (size_t i = 0; i < o._children.size(); ++i) MarkShown(*o._children[i]);
+}
+
+void Scene::WakeWalk(SceneObject& o) {
+  for (size_t i = 0; i < o._components.size(); ++i) {
+    if (!o._shown) return;
+    EnableComponent(*o._components[i]);
+  }
+  for (size_t i = 0; i < o._children.size(); ++i) {
+    if (!o._shown) return;
+    WakeWalk(*o._children[i]);
+  }
 }
 
 void Scene::End() {

@@ -150,6 +150,8 @@ class Scene {
   };
 
   void ShowWalk(SceneObject& object);
+  void MarkShown(SceneObject& object);
+  void WakeWalk(SceneObject& object);
   void HideWalk(SceneObject& object, bool stop_routines);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
