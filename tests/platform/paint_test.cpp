@@ -41,7 +41,7 @@ std::string Plane(const std::string& name, float size, int texels, const std::st
                   const std::string& counters = R"({"type": "ChangeCounter", "threshold": 0.1})") {
   return R"({"name": ")" + name + "\"" + extra + R"(, "components": [
       {"type": "MeshHolder", "mesh": {"shape": "plane", "size": [)" +
-         std::to_string(size) + ", " + std::to_string(size) + R"(, 0], "segments": [3, 3]}},
+         std::to_string(size) + ", " + std::to_string(size) + R"(], "segments": [3, 3]}},
       {"type": "PaintableSurface", "width": )" + std::to_string(texels) + R"(, "height": )" +
          std::to_string(texels) + "}" + (counters.empty() ? "" : ", " + counters) + "]}";
 }
@@ -490,7 +490,7 @@ TEST(PaintSettings, SceneFilesRefuseUnpaintableSurfaces) {
   }
   // The settings of all three components, as a level writes them.
   auto scene = Load(R"({"name": "Road", "components": [
-      {"type": "MeshHolder", "mesh": {"shape": "plane", "size": [2, 2, 0]}},
+      {"type": "MeshHolder", "mesh": {"shape": "plane", "size": [2, 2]}},
       {"type": "PaintableSurface", "width": 8, "height": 4, "color": {"r": 0.5, "g": 0.25, "b": 0, "a": 1}},
       {"type": "ChangeCounter", "threshold": 0.3}]},
       {"name": "Sphere", "components": [{"type": "PaintSphere", "radius": 2, "color": {"r": 0, "g": 0, "b": 1, "a": 1},

@@ -154,7 +154,7 @@ struct Rig {
     s->BRUSH_FOR_ME = kind == "rock" ? ZUB_BrushType::rock : ZUB_BrushType::asphalt;
     auto* mesh = o->AddComponent<kel::MeshHolder>();
     mesh->mesh.shape = "plane";
-    mesh->mesh.size = kel::Vec3(1.0f, 0.25f, 1.0f);
+    mesh->mesh.size = {1.0f, 0.25f};
     auto* surface = o->AddComponent<kel::PaintableSurface>();
     surface->width = 8;
     surface->height = 2;

@@ -100,9 +100,24 @@ std::shared_ptr<Mesh> MeshSource::Build(std::string& error) const {
       error = "a plane's \"up\" is \"y\" or \"z\"";
       return nullptr;
     }
-    return Mesh::Plane(size.x, size.y, static_cast<int>(segments.x), static_cast<int>(segments.y), up == "z");
+    if (!size.empty() && size.size() != 2) {
+      error = "a plane's \"size\" is [x, y]";
+      return nullptr;
+    }
+    if (segments.x < 1 || segments.y < 1 || segments.x > 1024 || segments.y > 1024) {
+      error = "a plane's \"segments\" are 1 to 1024 a side";
+      return nullptr;
+    }
+    const float sx = size.empty() ? 1.0f : size[0], sy = size.empty() ? 1.0f : size[1];
+    return Mesh::Plane(sx, sy, static_cast<int>(segments.x), static_cast<int>(segments.y), up == "z");
   }
-  if (shape == "box") return Mesh::Box(size);
+  if (shape == "box") {
+    if (!size.empty() && size.size() != 3) {
+      error = "a box's \"size\" is [x, y, z]";
+      return nullptr;
+    }
+    return Mesh::Box(size.empty() ? Vec3(1.0f) : Vec3(size[0], size[1], size[2]));
+  }
   if (!shape.empty()) {
     error = "unknown mesh shape \"" + shape + "\" (plane or box)";
     return nullptr;

@@ -55,7 +55,7 @@ class Mesh {
 ///   {"vertices": [[x,y,z]...], "triangles": [0,1,2,...], "uvs": [[u,v]...]}
 struct MeshSource {
   std::string shape;  // "plane", "box" or empty for literal arrays
-  Vec3 size{1.0f};
+  std::vector<float> size;  // planes [x, y], boxes [x, y, z]; empty: 1 a side
   Vec2 segments{1.0f};
   std::string up = "y";  // planes: "y" (x-z plane) or "z" (x-y plane)
   std::vector<Vec3> vertices;
