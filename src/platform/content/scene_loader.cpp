@@ -112,15 +112,7 @@ class Builder {
         const FieldInfo* field = type->FindField(it.key());
         if (!field) Fail(p.file, where, "unknown field \"" + it.key() + "\" of " + type->name);
         std::string err;
-        if (!field->load(owner, it.value(), ctx, err)) {
-          std::string below;
-          const size_t tab = err.rfind('\t');
-          if (tab != std::string::npos) {
-            below = err.substr(0, tab);
-            err = err.substr(tab + 1);
-          }
-          Fail(p.file, where + below, err);
-        }
+        if (!field->load(owner, it.value(), ctx, err)) FailBelow(p.file, where, err);
       }
     }
     // Required references are checked once every override has been applied.
@@ -144,6 +136,13 @@ class Builder {
       std::string err;
       if (!Sections()[s.name](_scene, *s.json, err)) Fail(s.file, "/" + PointerKey(s.name), err);
     }
+  }
+
+  /// A converter's error reads "<pointer below the value>\t<message>" or just "<message>".
+  [[noreturn]] static void FailBelow(const std::string& file, const std::string& where, const std::string& err) {
+    const size_t tab = err.rfind('\t');
+    if (tab == std::string::npos) Fail(file, where, err);
+    Fail(file, where + err.substr(0, tab), err.substr(tab + 1));
   }
 
   [[noreturn]] static void Fail(const std::string& file, const std::string& pointer, const std::string& message) {
@@ -184,15 +183,7 @@ class Builder {
     auto vec = [&](const char* key, Vec3& out) {
       if (!j.contains(key)) return false;
       std::string err;
-      if (!LoadFloats(&out.x, 3, j[key], err)) {
-        std::string below;
-        const size_t tab = err.rfind('\t');
-        if (tab != std::string::npos) {
-          below = err.substr(0, tab);
-          err = err.substr(tab + 1);
-        }
-        Fail(file, ptr + "/" + key + below, err);
-      }
+      if (!LoadFloats(&out.x, 3, j[key], err)) FailBelow(file, ptr + "/" + key, err);
       return true;
     };
     Vec3 v;
@@ -240,6 +231,14 @@ class Builder {
     }
   }
 
+  void BuildChildren(const Json& children, const std::string& file, const std::string& base_dir,
+                     const std::string& ptr, Scope& scope, SceneObject& parent) {
+    if (!children.is_array()) Fail(file, ptr, "expected a list, found " + detail::JsonKind(children));
+    for (size_t i = 0; i < children.size(); ++i) {
+      BuildObject(children[i], file, base_dir, ptr + "/" + std::to_string(i), scope, &parent);
+    }
+  }
+
   SceneObject* BuildObject(const Json& j, const std::string& file, const std::string& base_dir, const std::string& ptr,
                            Scope& scope, SceneObject* parent) {
     if (!j.is_object()) Fail(file, ptr, "an object is a JSON object, found " + detail::JsonKind(j));
@@ -255,13 +254,7 @@ class Builder {
     ReadTransformFields(j, *o, file, ptr);
     RegisterId(j, *o, scope, file, ptr);
     if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
-    if (j.contains("children")) {
-      const Json& children = j["children"];
-      if (!children.is_array()) Fail(file, ptr + "/children", "expected a list, found " + detail::JsonKind(children));
-      for (size_t i = 0; i < children.size(); ++i) {
-        BuildObject(children[i], file, base_dir, ptr + "/children/" + std::to_string(i), scope, o);
-      }
-    }
+    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, *o);
     return o;
   }
 
@@ -295,13 +288,7 @@ class Builder {
     ReadTransformFields(j, *o, file, ptr);
     RegisterId(j, *o, scope, file, ptr);
     if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
-    if (j.contains("children")) {
-      const Json& children = j["children"];
-      if (!children.is_array()) Fail(file, ptr + "/children", "expected a list, found " + detail::JsonKind(children));
-      for (size_t i = 0; i < children.size(); ++i) {
-        BuildObject(children[i], file, base_dir, ptr + "/children/" + std::to_string(i), scope, o);
-      }
-    }
+    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, *o);
     if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, scope, file, ptr + "/overrides");
     return o;
   }
