@@ -4,34 +4,20 @@ namespace {
 std::string (*g_describe_block)(const ZUB_Block*) = nullptr;
 }
 
-const char* ToString(ZUB_DoGUI v) {
-  switch (v) {
-    case ZUB_DoGUI::refresh: return "refresh";
-    case ZUB_DoGUI::open_shop: return "open_shop";
-    case ZUB_DoGUI::close_shop: return "close_shop";
+namespace {
+// Names come from the scene-file declarations of the enumerations.
+template <class E>
+const char* NameOf(E v) {
+  for (const auto& [name, value] : kel::EnumTraits<E>::Values()) {
+    if (value == v) return name;
   }
   return "?";
 }
+}  // namespace
 
-const char* ToString(ZUB_LevelState v) {
-  switch (v) {
-    case ZUB_LevelState::start: return "start";
-    case ZUB_LevelState::stage: return "stage";
-    case ZUB_LevelState::win: return "win";
-    case ZUB_LevelState::fail: return "fail";
-    case ZUB_LevelState::buy: return "buy";
-  }
-  return "?";
-}
-
-const char* ToString(ZUB_BrushType v) {
-  switch (v) {
-    case ZUB_BrushType::rock: return "rock";
-    case ZUB_BrushType::asphalt: return "asphalt";
-    case ZUB_BrushType::none: return "none";
-  }
-  return "?";
-}
+const char* ToString(ZUB_DoGUI v) { return NameOf(v); }
+const char* ToString(ZUB_LevelState v) { return NameOf(v); }
+const char* ToString(ZUB_BrushType v) { return NameOf(v); }
 
 std::string Describe(const ZUB_SignalGui& s) { return std::string("ACTION=") + ToString(s.ACTION); }
 std::string Describe(const ZUB_SignalStage& s) { return std::string("STATE=") + ToString(s.STATE); }
