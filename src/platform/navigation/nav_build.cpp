@@ -248,6 +248,12 @@ bool BuildNavWorld(Scene& scene, const NavSettings& s, NavWorld& out, std::strin
   fresh.crowd = dtAllocCrowd();
   if (!fresh.crowd || !fresh.crowd->init(std::max(1, s.max_agents), fresh.max_agent_radius, fresh.mesh))
     return fail("the crowd");
+  // Avoidance sampling of medium quality: about half the default's cost, smooth enough for bots.
+  dtObstacleAvoidanceParams avoid = *fresh.crowd->getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 2;
+  fresh.crowd->setObstacleAvoidanceParams(0, &avoid);
   std::swap(out.mesh, fresh.mesh);
   std::swap(out.query, fresh.query);
   std::swap(out.crowd, fresh.crowd);

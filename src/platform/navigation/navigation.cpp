@@ -159,7 +159,7 @@ bool Navigation::Place(NavAgent& agent) {
   p.pathOptimizationRange = std::max(a->radius, 0.1f) * 30.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 3;
+  p.obstacleAvoidanceType = 0;
   p.separationWeight = 2.0f;
   a->_index = crowd.addAgent(nearest, &p);
   if (a->_index < 0) {
