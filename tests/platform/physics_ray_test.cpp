@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/scene_loader.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -168,6 +169,36 @@ TEST_F(PhysicsRays, SphereAndCapsuleSizes) {
   EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
   ASSERT_TRUE(physics.Raycast(Vec3(10, 0, -10), Vec3(0, 0, 1), hit));
   EXPECT_NEAR(hit.point.z, -0.5f, 5e-3f);  // rays against round shapes are iterative
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+TEST(PhysicsSceneFile, CollidersLoadWithTheirSettingsAndAMeshColliderNeedsAMesh) {
+  {
+    Scene scene;
+    LoadError error;
+    ASSERT_TRUE(SceneLoader::LoadText(scene, R"({"objects": [
+        {"name": "Crate", "layer": 4, "position": [0, 1, 0],
+         "components": [{"type": "BoxCollider", "size": [2, 2, 2], "center": [0, 1, 0]}]},
+        {"name": "Zone", "components": [{"type": "SphereCollider", "radius": 3, "is_trigger": true}]}]})",
+                                      "level.json", ".", error))
+        << error.ToString();
+    RaycastHit hit;
+    ASSERT_TRUE(scene.System<Physics>().Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider->Owner().Name(), "Crate");  // the trigger sphere is passed by
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+    EXPECT_EQ(hit.collider->Layer(), 4);
+  }
+  Scene scene;
+  LoadError error;
+  EXPECT_FALSE(SceneLoader::LoadText(scene, R"({"objects": [{"name": "Rock", "components": [{"type": "MeshCollider"}]}]})",
+                                     "level.json", ".", error));
+  EXPECT_EQ(error.pointer, "/objects/0/components/0");
+  EXPECT_NE(error.message.find("MeshHolder"), std::string::npos) << error.ToString();
 }
 
 }  // namespace
