@@ -25,7 +25,7 @@ void BM_UnionCount16(benchmark::State& state) {
     o->transform().SetPosition(kel::Vec3(static_cast<float>(i) * 5.0f, 0.0f, 0.0f));
     auto* mesh = o->AddComponent<kel::MeshHolder>();
     mesh->mesh.shape = "plane";
-    mesh->mesh.size = kel::Vec3(4.0f, 4.0f, 0.0f);
+    mesh->mesh.size = {4.0f, 4.0f};
     auto* surface = o->AddComponent<kel::PaintableSurface>();
     surface->width = 32;
     surface->height = 32;
