@@ -37,10 +37,10 @@ void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook) { FrameHo
 
 namespace {
 
-/// The default level: assets/levels/core.json below the working folder, else next to the program's
+/// The default level: assets/levels/repair.json below the working folder, else next to the program's
 /// source tree (build/<preset>/keldron -> ../../assets).
 std::string DefaultScene(const char* argv0) {
-  const std::filesystem::path rel = "assets/levels/core.json";
+  const std::filesystem::path rel = "assets/levels/repair.json";
   if (std::filesystem::exists(rel)) return rel.string();
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
