@@ -43,6 +43,32 @@ inline float Falloff(float t, float hardness) {
   return 1.0f - s * s * (3.0f - 2.0f * s);
 }
 
+/// Squared world distance from a stamp centre to a texel point, both in object space, measured
+/// through the surface's linear part. Every reach test of the kit uses this one expression.
+inline float Distance2(const glm::mat3& linear, const Vec3& point, const Vec3& center) {
+  const Vec3 d = linear * (point - center);
+  return glm::dot(d, d);
+}
+
+/// A blend at one strength, channel by channel: out = min(255, Mix(v, target, weight) + lift).
+/// Every blending at a fixed strength takes this form, so a stamp's uniform part is four of these.
+struct UniformBlend {
+  int32_t weight[4] = {0, 0, 0, 0};
+  int32_t target[4] = {0, 0, 0, 0};
+  int32_t lift[4] = {0, 0, 0, 0};
+
+  uint8_t Channel(int c, int32_t v) const {
+    return static_cast<uint8_t>(std::min(255, Mix(v, target[c], weight[c]) + lift[c]));
+  }
+  /// True when every texel becomes the same colour (target), whatever it was.
+  bool Solid() const {
+    for (int c = 0; c < 4; ++c) {
+      if (weight[c] != 255 || lift[c] != 0) return false;
+    }
+    return true;
+  }
+};
+
 /// One stamp's colour and strength, applied texel by texel.
 class Blender {
  public:
@@ -53,24 +79,22 @@ class Blender {
         _inv_radius(1.0f / stamp.radius) {
     for (int k = 0; k < 4; ++k) _src[k] = stamp.rgba[k];
     _hard_k = Strength(1.0f);
-    if (_hardness >= 1.0f && _hard_k > 0) {
-      // A hard stamp has one strength everywhere: each channel's result is a table look-up.
-      uint8_t in[4], out[4];
-      for (int v = 0; v < 256; ++v) {
-        std::fill(in, in + 4, static_cast<uint8_t>(v));
-        Blend(in, _hard_k, out);
-        for (int c = 0; c < 4; ++c) _table[c][v] = out[c];
-      }
-    }
+    _uniform = UniformAt(_hard_k);
   }
 
   /// True when every texel in reach takes the same strength (a hard edge).
   bool Uniform() const { return _hardness >= 1.0f; }
+  /// False when the stamp changes nothing anywhere (no strength even at its centre).
+  bool Paints() const { return _hard_k > 0; }
+  /// The stamp's hardness as applied (0..1).
+  float Hardness() const { return _hardness; }
+  /// The blend of the texels at full falloff: every texel of a hard stamp, the core of a soft one.
+  const UniformBlend& Core() const { return _uniform; }
 
-  /// Apply() for a hard stamp, without the distance.
+  /// Apply() for a texel at full falloff (any texel of a hard stamp), without the distance.
   bool ApplyUniform(const uint8_t* px, uint8_t* out) const {
     if (_hard_k <= 0) return false;
-    for (int c = 0; c < 4; ++c) out[c] = _table[c][px[c]];
+    for (int c = 0; c < 4; ++c) out[c] = _uniform.Channel(c, px[c]);
     return out[0] != px[0] || out[1] != px[1] || out[2] != px[2] || out[3] != px[3];
   }
 
@@ -107,13 +131,35 @@ class Blender {
     }
   }
 
+  // Blend() at strength k in the per-channel form. Mix(v, 0, 0) is v, so add is a lift alone.
+  UniformBlend UniformAt(int32_t k) const {
+    UniformBlend u;
+    const int32_t ka = (k * _src[3] + 127) / 255;
+    for (int c = 0; c < 4; ++c) {
+      switch (_mode) {
+        case PaintBlend::normal:
+          u.weight[c] = ka;
+          u.target[c] = c < 3 ? _src[c] : 255;
+          break;
+        case PaintBlend::add:
+          u.lift[c] = c < 3 ? (_src[c] * ka + 127) / 255 : 0;
+          break;
+        case PaintBlend::replace:
+          u.weight[c] = k;
+          u.target[c] = _src[c];
+          break;
+      }
+    }
+    return u;
+  }
+
   PaintBlend _mode;
   float _strength;
   float _hardness;
   float _inv_radius;
   int32_t _src[4];
   int32_t _hard_k = 0;
-  uint8_t _table[4][256] = {};
+  UniformBlend _uniform;
 };
 
 }  // namespace kel::paint

@@ -5,7 +5,9 @@
 
 #include "platform/log/log.h"
 #include "platform/paint/change_counter.h"
+#include "platform/paint/flat_regions.h"
 #include "platform/paint/paint_blend.h"
+#include "platform/paint/paint_span.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paint_world.h"
 #include "platform/paint/texel_grid.h"
@@ -219,14 +221,14 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
   const bool preview = stamp.preview;
   int32_t changed = 0;
   int32_t x0 = width, y0 = height, x1 = -1, y1 = -1;
-  const auto paint_texel = [&](const TexelGrid::Entry& e, bool in_reach) {
-    uint8_t* px = pixels + (static_cast<size_t>(e.y) * row + e.x) * 4;
+  // One texel; `core` when it is known to lie at full falloff (for a hard stamp: in reach).
+  const auto paint_texel = [&](int32_t x, int32_t y, const Vec3& point, bool core) {
+    uint8_t* px = pixels + (static_cast<size_t>(y) * row + static_cast<size_t>(x)) * 4;
     uint8_t out[4];
-    if (uniform && in_reach) {
+    if (core) {
       if (!blender.ApplyUniform(px, out)) return;
     } else {
-      const Vec3 d = linear * (e.point - center);
-      const float d2 = glm::dot(d, d);
+      const float d2 = paint::Distance2(linear, point, center);
       if (!(d2 <= r2) || !blender.Apply(px, d2, out)) return;
     }
     ++changed;
@@ -234,32 +236,94 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
     const int32_t before = paint::Difference(px, ref), after = paint::Difference(out, ref);
     std::copy(out, out + 4, px);
     for (size_t c = 0; c < counters; ++c) delta[c] += (after > level[c] ? 1 : 0) - (before > level[c] ? 1 : 0);
-    x0 = std::min(x0, static_cast<int32_t>(e.x));
-    y0 = std::min(y0, static_cast<int32_t>(e.y));
-    x1 = std::max(x1, static_cast<int32_t>(e.x));
-    y1 = std::max(y1, static_cast<int32_t>(e.y));
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
   };
-  // Whole cells are settled where they can be: a cell whose every corner lies in reach lies in
-  // reach entirely (the distance is convex), and one whose bounding sphere misses is skipped.
-  const float pad = _t->grid.CellSize() * 1e-4f;
-  const Vec3 column_length(glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2]));
-  _t->grid.ForEachCell(range, [&](const Vec3& lo, const Vec3& hi, const TexelGrid::Entry* first,
-                                   const TexelGrid::Entry* last) {
-    const Vec3 mid = (lo + hi) * 0.5f;
-    const Vec3 to_mid = linear * (mid - center);
-    const Vec3 half_cell = hi - mid + Vec3(pad);
-    const float reach = half_cell.x * column_length.x + half_cell.y * column_length.y + half_cell.z * column_length.z;
-    const float mid_distance = glm::length(to_mid);
-    if (mid_distance - reach > stamp.radius) return;
-    bool inside = true;
-    for (int i = 0; i < 8 && inside; ++i) {
-      const Vec3 corner((i & 1) ? hi.x + pad : lo.x - pad, (i & 2) ? hi.y + pad : lo.y - pad,
-                        (i & 4) ? hi.z + pad : lo.z - pad);
-      const Vec3 d = linear * (corner - center);
-      inside = glm::dot(d, d) < r2;
+  // A stamp with no strength even at its centre changes nothing.
+  if (blender.Paints()) {
+    // Flat stretches: per row, the texels surely in reach (for a soft stamp: surely at full
+    // falloff) are painted as one run; the few near the edge of that run are tested one by one.
+    const FlatRegions& flat = _t->grid.Flat();
+    const Vec3* points = _t->grid.Points();
+    // Counter levels as the run painter takes them: each distinct level once.
+    int32_t run_levels[paint::SpanPainter::kMaxLevels];
+    int32_t level_slot[8];
+    int run_level_count = 0;
+    bool runs_count = counters <= 8;
+    for (size_t c = 0; c < counters && runs_count; ++c) {
+      int slot = 0;
+      while (slot < run_level_count && run_levels[slot] != level[c]) ++slot;
+      if (slot == run_level_count) {
+        if (run_level_count == paint::SpanPainter::kMaxLevels) {
+          runs_count = false;
+          break;
+        }
+        run_levels[run_level_count++] = level[c];
+      }
+      level_slot[c] = slot;
     }
-    for (const TexelGrid::Entry* e = first; e != last; ++e) paint_texel(*e, inside);
-  });
+    const paint::SpanPainter runs(blender.Core(), ref, run_levels, run_level_count);
+    paint::SpanTally tally;
+    const double reach2 = r2;
+    const double core2 = uniform ? reach2
+                                 : static_cast<double>(blender.Hardness()) * blender.Hardness() * stamp.radius *
+                                       stamp.radius * (1.0 - 1e-5);
+    const Vec3 box_lo = center - half, box_hi = center + half;
+    const double condition = FlatRegions::Condition(linear, inverse);
+    for (size_t r = 0; r < flat.Regions().size(); ++r) {
+      const FlatRegions::Region& region = flat.Regions()[r];
+      if (glm::any(glm::lessThan(box_hi, region.lo)) || glm::any(glm::greaterThan(box_lo, region.hi))) continue;
+      const FlatRegions::Bounds bounds = flat.ReachBounds(region, linear, condition, reach2, core2);
+      flat.ForEachRow(static_cast<int32_t>(r), linear, center, bounds,
+                      [&](int32_t y, int32_t xa, int32_t xb, int32_t ca, int32_t cb) {
+                        const Vec3* row_points = points + static_cast<size_t>(y) * row;
+                        for (int32_t x = xa; x < ca; ++x) paint_texel(x, y, row_points[x], false);
+                        for (int32_t x = cb; x < xb; ++x) paint_texel(x, y, row_points[x], false);
+                        if (ca == cb) return;
+                        uint8_t* run = pixels + (static_cast<size_t>(y) * row + static_cast<size_t>(ca)) * 4;
+                        if (preview) {
+                          changed += runs.Preview(run, cb - ca);
+                        } else if (!runs_count) {
+                          for (int32_t x = ca; x < cb; ++x) paint_texel(x, y, row_points[x], true);
+                        } else {
+                          int32_t first, last;
+                          if (!runs.Paint(run, cb - ca, tally, first, last)) return;
+                          x0 = std::min(x0, ca + first);
+                          x1 = std::max(x1, ca + last);
+                          y0 = std::min(y0, y);
+                          y1 = std::max(y1, y);
+                        }
+                      });
+    }
+    changed += tally.changed;
+    for (size_t c = 0; c < counters && runs_count; ++c) delta[c] += tally.delta[level_slot[c]];
+  }
+
+  if (blender.Paints() && _t->grid.HasBucketTexels()) {
+    // The other texels, by bucket. Whole cells are settled where they can be: a cell whose every
+    // corner lies in reach lies in reach entirely (the distance is convex), and one whose bounding
+    // sphere misses is skipped.
+    const float pad = _t->grid.CellSize() * 1e-4f;
+    const Vec3 column_length(glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2]));
+    _t->grid.ForEachCell(range, [&](const Vec3& lo, const Vec3& hi, const TexelGrid::Entry* first,
+                                     const TexelGrid::Entry* last) {
+      const Vec3 mid = (lo + hi) * 0.5f;
+      const Vec3 to_mid = linear * (mid - center);
+      const Vec3 half_cell = hi - mid + Vec3(pad);
+      const float reach = half_cell.x * column_length.x + half_cell.y * column_length.y + half_cell.z * column_length.z;
+      const float mid_distance = glm::length(to_mid);
+      if (mid_distance - reach > stamp.radius) return;
+      bool inside = true;
+      for (int i = 0; i < 8 && inside; ++i) {
+        const Vec3 corner((i & 1) ? hi.x + pad : lo.x - pad, (i & 2) ? hi.y + pad : lo.y - pad,
+                          (i & 4) ? hi.z + pad : lo.z - pad);
+        inside = paint::Distance2(linear, corner, center) < r2;
+      }
+      for (const TexelGrid::Entry* e = first; e != last; ++e) paint_texel(e->x, e->y, e->point, uniform && inside);
+    });
+  }
   for (size_t c = 0; c < counters; ++c) _counters[c]->_count += delta[c];
   if (x1 >= 0) {
     if (_dirty) {

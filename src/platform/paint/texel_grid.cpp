@@ -34,20 +34,41 @@ bool TexelGrid::Point(int32_t texel, Vec3& point, Vec3* normal) const {
   if (texel < 0 || texel >= _width * _height) return false;
   const int32_t tri = _texel_triangle[static_cast<size_t>(texel)];
   if (tri < 0) return false;
-  double bary[3];
-  Barycentric(tri, texel % _width, texel / _width, bary);
-  const size_t t = static_cast<size_t>(tri) * 3;
-  const size_t i0 = static_cast<size_t>(_triangles[t]), i1 = static_cast<size_t>(_triangles[t + 1]),
-               i2 = static_cast<size_t>(_triangles[t + 2]);
-  const auto b0 = static_cast<float>(bary[0]), b1 = static_cast<float>(bary[1]), b2 = static_cast<float>(bary[2]);
-  point = _vertices[i0] * b0 + _vertices[i1] * b1 + _vertices[i2] * b2;
+  point = _points[static_cast<size_t>(texel)];
   if (normal) {
+    double bary[3];
+    Barycentric(tri, texel % _width, texel / _width, bary);
+    const size_t t = static_cast<size_t>(tri) * 3;
+    const size_t i0 = static_cast<size_t>(_triangles[t]), i1 = static_cast<size_t>(_triangles[t + 1]),
+                 i2 = static_cast<size_t>(_triangles[t + 2]);
+    const auto b0 = static_cast<float>(bary[0]), b1 = static_cast<float>(bary[1]), b2 = static_cast<float>(bary[2]);
     Vec3 n = _normals.size() == _vertices.size() ? _normals[i0] * b0 + _normals[i1] * b1 + _normals[i2] * b2
                                                  : glm::cross(_vertices[i1] - _vertices[i0], _vertices[i2] - _vertices[i0]);
     const float len = glm::length(n);
     *normal = len > 0.0f ? n / len : Vec3(0, 1, 0);
   }
   return true;
+}
+
+bool TexelGrid::TriangleMap(int32_t x, int32_t y, FlatRegions::Region& out) const {
+  const int32_t tri = _texel_triangle[static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)];
+  if (tri < 0) return false;
+  const size_t t = static_cast<size_t>(tri) * 3;
+  const glm::dvec3 v[3] = {glm::dvec3(_vertices[static_cast<size_t>(_triangles[t])]),
+                           glm::dvec3(_vertices[static_cast<size_t>(_triangles[t + 1])]),
+                           glm::dvec3(_vertices[static_cast<size_t>(_triangles[t + 2])])};
+  // The triangle's points at texel (x, y) and its two neighbours; the map is affine in between.
+  glm::dvec3 p[3];
+  const int32_t at[3][2] = {{x, y}, {x + 1, y}, {x, y + 1}};
+  for (int k = 0; k < 3; ++k) {
+    double bary[3] = {0.0, 0.0, 0.0};
+    Barycentric(tri, at[k][0], at[k][1], bary);
+    p[k] = v[0] * bary[0] + v[1] * bary[1] + v[2] * bary[2];
+  }
+  out.du = p[1] - p[0];
+  out.dv = p[2] - p[0];
+  out.origin = p[0] - out.du * static_cast<double>(x) - out.dv * static_cast<double>(y);
+  return std::isfinite(out.origin.x + out.origin.y + out.origin.z);
 }
 
 void TexelGrid::Build(const Mesh& mesh, int32_t width, int32_t height) {
@@ -99,19 +120,36 @@ void TexelGrid::Build(const Mesh& mesh, int32_t width, int32_t height) {
     }
   }
 
-  // The buckets: cells of about kTexelsPerCellSide texel spacings.
-  _entries.clear();
-  _entries.reserve(static_cast<size_t>(_covered));
+  // Every covered texel's point, by barycentric interpolation of its triangle.
+  _points.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Vec3(0.0f));
   bool first = true;
-  Vec3 p;
   for (int32_t i = 0; i < width * height; ++i) {
-    if (!Point(i, p, nullptr)) continue;
-    _entries.push_back(Entry{p, static_cast<uint16_t>(i % width), static_cast<uint16_t>(i / width)});
+    const int32_t tri = _texel_triangle[static_cast<size_t>(i)];
+    if (tri < 0) continue;
+    double bary[3];
+    Barycentric(tri, i % width, i / width, bary);
+    const size_t t = static_cast<size_t>(tri) * 3;
+    const auto b0 = static_cast<float>(bary[0]), b1 = static_cast<float>(bary[1]), b2 = static_cast<float>(bary[2]);
+    const Vec3 p = _vertices[static_cast<size_t>(_triangles[t])] * b0 + _vertices[static_cast<size_t>(_triangles[t + 1])] * b1 +
+                   _vertices[static_cast<size_t>(_triangles[t + 2])] * b2;
+    _points[static_cast<size_t>(i)] = p;
     _min = first ? p : glm::min(_min, p);
     _max = first ? p : glm::max(_max, p);
     first = false;
   }
   if (first) _min = _max = Vec3(0.0f);
+  _flat.Build(width, height, _points, _texel_triangle,
+              [this](int32_t x, int32_t y, FlatRegions::Region& out) { return TriangleMap(x, y, out); });
+
+  // The buckets, of the texels outside the flat stretches: cells of about kTexelsPerCellSide
+  // texel spacings.
+  _entries.clear();
+  _entries.reserve(static_cast<size_t>(_covered - _flat.FlatTexels()));
+  for (int32_t i = 0; i < width * height; ++i) {
+    const int32_t x = i % width, y = i / width;
+    if (_texel_triangle[static_cast<size_t>(i)] < 0 || _flat.IsFlat(x, y)) continue;
+    _entries.push_back(Entry{_points[static_cast<size_t>(i)], static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
+  }
   const double spacing = _covered > 0 ? std::sqrt(covered_area / _covered) : 0.0;
   const Vec3 extent = _max - _min;
   const float largest = std::max({extent.x, extent.y, extent.z});

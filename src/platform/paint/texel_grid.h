@@ -1,11 +1,13 @@
 #pragma once
 // The texel side of a paintable surface: which triangle and which object-space point each texel
-// centre covers, and a grid of buckets over those points so a stamp visits only nearby texels.
+// centre covers, the flat stretches of the texture, and a grid of buckets over the points of the
+// other texels so a stamp visits only nearby ones.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/paint/flat_regions.h"
 #include "platform/render/mesh.h"
 
 namespace kel {
@@ -23,6 +25,12 @@ class TexelGrid {
   bool Bounds(Vec3& min, Vec3& max) const;
   /// Object-space point and unit normal of texel i's centre; false when it covers no triangle.
   bool Point(int32_t texel, Vec3& point, Vec3* normal) const;
+  /// Object-space points of every texel centre, row by row (zero where no triangle is covered).
+  const Vec3* Points() const { return _points.data(); }
+  /// The flat stretches; their texels are not in the buckets.
+  const FlatRegions& Flat() const { return _flat; }
+  /// True when some covered texel lies outside every flat stretch (and so in the buckets).
+  bool HasBucketTexels() const { return !_entries.empty(); }
 
   /// Bucket range [cell_lo, cell_hi] per axis of an object-space box (false when it misses).
   struct Range {
@@ -60,6 +68,7 @@ class TexelGrid {
 
  private:
   bool Barycentric(int32_t triangle, int32_t x, int32_t y, double bary[3]) const;
+  bool TriangleMap(int32_t x, int32_t y, FlatRegions::Region& out) const;
   void BuildBuckets();
 
   std::vector<Vec3> _vertices;  // copies, so texel points stay valid if the mesh changes later
@@ -70,12 +79,14 @@ class TexelGrid {
   int32_t _height = 0;
   int32_t _covered = 0;
   std::vector<int32_t> _texel_triangle;  // per texel, -1 when uncovered
+  std::vector<Vec3> _points;             // per texel, its object-space point
+  FlatRegions _flat;
   Vec3 _min{0.0f}, _max{0.0f};
 
   float _cell = 1.0f;
   int32_t _cells[3] = {1, 1, 1};
   std::vector<uint32_t> _cell_start;    // per cell (x fastest), plus one end marker
-  std::vector<Entry> _entries;         // covered texels ordered by cell
+  std::vector<Entry> _entries;         // covered texels outside the flat stretches, ordered by cell
 };
 
 }  // namespace kel
