@@ -53,14 +53,12 @@ i32x4 ValidLanes(int32_t valid) {
 }
 
 u8x16 Min(u8x16 a, u8x16 b) { return a < b ? a : b; }
-u8x16 Max(u8x16 a, u8x16 b) { return a > b ? a : b; }
 
-// Per texel, the largest channel difference from the reference (one value per 32-bit lane).
-i32x4 LargestDifference(u8x16 px, u8x16 ref) {
-  u8x16 d = Max(px, ref) - Min(px, ref);
-  d = Max(d, reinterpret_cast<u8x16>(reinterpret_cast<u32x4>(d) >> 8));
-  d = Max(d, reinterpret_cast<u8x16>(reinterpret_cast<u32x4>(d) >> 16));
-  return reinterpret_cast<i32x4>(reinterpret_cast<u32x4>(d) & 0xFFu);
+// Per texel, -1 when every channel v lies within [low, low + width] (v - low wraps for v < low).
+inline i32x4 Within(u8x16 v, u8x16 low, u8x16 width) {
+  const u8x16 x = v - low;
+  const u8x16 in = reinterpret_cast<u8x16>(Min(x, width) == x);
+  return reinterpret_cast<i32x4>(in) == -1;
 }
 
 bool Any(i32x4 mask) {
@@ -85,10 +83,14 @@ SpanPainter::SpanPainter(const UniformBlend& blend, const uint8_t reference[4], 
     _lift[i] = static_cast<uint8_t>(blend.lift[c]);
     _room[i] = static_cast<uint8_t>(255 - blend.lift[c]);
     _solid[i] = static_cast<uint8_t>(blend.target[c]);
-    _ref[i] = reference[c];
   }
   for (int l = 0; l < kMaxLevels; ++l) {
-    for (int k = 0; k < 4; ++k) _level[l][k] = l < _levels ? levels[l] : 0;
+    const int32_t level = l < _levels ? std::clamp(levels[l], 0, 255) : 255;
+    for (int i = 0; i < 16; ++i) {
+      const int32_t lo = std::max(0, reference[i % 4] - level), hi = std::min(255, reference[i % 4] + level);
+      _low[l][i] = static_cast<uint8_t>(lo);
+      _width[l][i] = static_cast<uint8_t>(hi - lo);
+    }
   }
 }
 
@@ -98,7 +100,7 @@ namespace {
 // x / 255 == (x + 1 + (x >> 8)) >> 8 for every x below 65535, and x stays below 65153).
 struct Consts {
   u16x8 keep, add;
-  u8x16 lift, room, solid, ref;
+  u8x16 lift, room, solid;
 };
 
 template <int kKind>
@@ -132,8 +134,8 @@ template <SpanPainter::Kind kKind, int kLevels>
 bool SpanPainter::PaintAs(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const {
   constexpr int kK = static_cast<int>(kKind);
   const int levels = kLevels >= 0 ? kLevels : _levels;
-  const Consts k{Load<u16x8>(_keep), Load<u16x8>(_add), Load<u8x16>(_lift),
-                 Load<u8x16>(_room), Load<u8x16>(_solid), Load<u8x16>(_ref)};
+  const Consts k{Load<u16x8>(_keep), Load<u16x8>(_add), Load<u8x16>(_lift), Load<u8x16>(_room),
+                 Load<u8x16>(_solid)};
   // The first and the last changed texel: texels outside them change nothing and count nothing.
   first = -1;
   for (int32_t i = 0; i < n && first < 0; i += 4) {
@@ -144,38 +146,44 @@ bool SpanPainter::PaintAs(uint8_t* px, int32_t n, SpanTally& tally, int32_t& fir
     for (int lane = 0; lane < 4 && first < 0; ++lane) first = ch[lane] ? i + lane : -1;
   }
   if (first < 0) return false;
-  last = -1;
-  for (int32_t end = n; end > first && last < 0; end -= 4) {
-    const int32_t start = std::max(first, end - 4);
-    const u8x16 p = LoadTexels(px + 4 * start, end - start);
-    const i32x4 ch = ChangedLanes(p, Blend4<kK>(p, k)) & ValidLanes(end - start);
-    for (int lane = 3; lane >= 0 && last < 0; --lane) last = ch[lane] ? start + lane : -1;
+  int32_t found = -1;
+  for (int32_t stop = n; stop > first && found < 0; stop -= 4) {
+    const int32_t start = std::max(first, stop - 4);
+    const u8x16 p = LoadTexels(px + 4 * start, stop - start);
+    const i32x4 ch = ChangedLanes(p, Blend4<kK>(p, k)) & ValidLanes(stop - start);
+    for (int lane = 3; lane >= 0 && found < 0; --lane) found = ch[lane] ? start + lane : -1;
   }
+  last = found;
 
-  const u8x16 ref = k.ref;
-  const i32x4 solid_difference = LargestDifference(k.solid, ref);
-  i32x4 level[kMaxLevels], delta[kMaxLevels];
+  // Counting: a texel is at or below a level when every channel lies within [low, low + width].
+  u8x16 low[kMaxLevels], width[kMaxLevels];
+  i32x4 delta[kMaxLevels];
   for (int l = 0; l < levels; ++l) {
-    level[l] = Load<i32x4>(_level[l]);
+    low[l] = Load<u8x16>(_low[l]);
+    width[l] = Load<u8x16>(_width[l]);
     delta[l] = i32x4{};
   }
-  i32x4 changed = {};
+  i32x4 same = {};
   const auto step = [&](uint8_t* at, int32_t valid) {
     const u8x16 p = LoadTexels(at, valid);
     const u8x16 o = Blend4<kK>(p, k);
     const i32x4 lanes = ValidLanes(valid);
-    changed -= ChangedLanes(p, o) & lanes;
+    same -= ~ChangedLanes(p, o) & lanes;
     StoreTexels(at, o, valid);
-    if (levels == 0) return;
-    const i32x4 before = LargestDifference(p, ref);
-    const i32x4 after = kKind == Kind::solid ? solid_difference : LargestDifference(o, ref);
-    for (int l = 0; l < levels; ++l) delta[l] += ((before > level[l]) - (after > level[l])) & lanes;
+    for (int l = 0; l < levels; ++l) {
+      // Masks are -1 when at or below: (-below after) - (-below before) = above after - above before.
+      delta[l] += (Within(o, low[l], width[l]) - Within(p, low[l], width[l])) & lanes;
+    }
   };
+  const int32_t end = last + 1;
   int32_t i = first;
-  for (; i + 4 <= last + 1; i += 4) step(px + 4 * i, 4);
-  if (i <= last) step(px + 4 * i, last + 1 - i);
+  for (; i + 8 <= end; i += 8) {
+    step(px + 4 * i, 4);
+    step(px + 4 * i + 16, 4);
+  }
+  for (; i < end; i += 4) step(px + 4 * i, std::min(4, end - i));
 
-  tally.changed += changed[0] + changed[1] + changed[2] + changed[3];
+  tally.changed += end - first - (same[0] + same[1] + same[2] + same[3]);
   for (int l = 0; l < levels; ++l) tally.delta[l] += delta[l][0] + delta[l][1] + delta[l][2] + delta[l][3];
   return true;
 }
@@ -183,8 +191,8 @@ bool SpanPainter::PaintAs(uint8_t* px, int32_t n, SpanTally& tally, int32_t& fir
 template <SpanPainter::Kind kKind>
 int32_t SpanPainter::PreviewAs(const uint8_t* px, int32_t n) const {
   constexpr int kK = static_cast<int>(kKind);
-  const Consts k{Load<u16x8>(_keep), Load<u16x8>(_add), Load<u8x16>(_lift),
-                 Load<u8x16>(_room), Load<u8x16>(_solid), Load<u8x16>(_ref)};
+  const Consts k{Load<u16x8>(_keep), Load<u16x8>(_add), Load<u8x16>(_lift), Load<u8x16>(_room),
+                 Load<u8x16>(_solid)};
   i32x4 changed = {};
   for (int32_t i = 0; i < n; i += 4) {
     const int32_t valid = std::min(4, n - i);

@@ -48,8 +48,9 @@ class SpanPainter {
   alignas(16) uint8_t _lift[16];
   alignas(16) uint8_t _room[16];   // 255 - lift
   alignas(16) uint8_t _solid[16];  // the colour of a solid blend
-  alignas(16) uint8_t _ref[16];
-  alignas(16) int32_t _level[kMaxLevels][4];
+  // Per level: a texel is at or below it when each channel lies in [low, low + width].
+  alignas(16) uint8_t _low[kMaxLevels][16];
+  alignas(16) uint8_t _width[kMaxLevels][16];
 };
 
 }  // namespace kel::paint
