@@ -5,6 +5,8 @@
 // stamp reaches on each row form one span that is solved for directly, with no distance test for
 // the texels well inside it.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -85,14 +87,26 @@ class FlatRegions {
 
 namespace flat_detail {
 
+// floor and ceil for |v| below 2^31 through integer conversion (std::floor and std::ceil are
+// library-length sequences without SSE4.1); callers clamp first.
+inline double Floor(double v) {
+  const auto t = static_cast<double>(static_cast<int64_t>(v));
+  return t > v ? t - 1.0 : t;
+}
+inline double Ceil(double v) {
+  const auto t = static_cast<double>(static_cast<int64_t>(v));
+  return t < v ? t + 1.0 : t;
+}
+constexpr double kRowLimit = 1.0e9;  // texel coordinates are clamped to +-this before rounding
+
 // The x range [lo, hi] (texel indices, rounded inwards) where a x^2 + 2 b x + c < t, a > 0 with
 // inv_a = 1 / a; false if none.
 inline bool Span(double inv_a, double a, double b, double c, double t, double& lo, double& hi) {
   const double disc = b * b - a * (c - t);
   if (!(disc > 0.0)) return false;
   const double root = std::sqrt(disc);
-  lo = std::ceil((-b - root) * inv_a);
-  hi = std::floor((-b + root) * inv_a);
+  lo = Ceil(std::clamp((-b - root) * inv_a, -kRowLimit, kRowLimit));
+  hi = Floor(std::clamp((-b + root) * inv_a, -kRowLimit, kRowLimit));
   return lo <= hi;
 }
 

@@ -84,8 +84,8 @@ SpanPainter::SpanPainter(const UniformBlend& blend, const uint8_t reference[4], 
     _room[i] = static_cast<uint8_t>(255 - blend.lift[c]);
     _solid[i] = static_cast<uint8_t>(blend.target[c]);
   }
-  for (int l = 0; l < kMaxLevels; ++l) {
-    const int32_t level = l < _levels ? std::clamp(levels[l], 0, 255) : 255;
+  for (int l = 0; l < _levels; ++l) {
+    const int32_t level = std::clamp(levels[l], 0, 255);
     for (int i = 0; i < 16; ++i) {
       const int32_t lo = std::max(0, reference[i % 4] - level), hi = std::min(255, reference[i % 4] + level);
       _low[l][i] = static_cast<uint8_t>(lo);
