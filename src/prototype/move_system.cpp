@@ -19,13 +19,19 @@ void MoveSystem::CallMoveEvents(const kel::Vec3& input) {
   if (kel::Approximately(input, kel::Vec3(0.0f))) {
     if (move) {
       move = false;
-      if (isStop) isStop();
+      if (isStop) {
+        const std::function<void()> on_stop = isStop;  // the callback may replace itself
+        on_stop();
+      }
     }
     return;
   }
   if (!move) {
     move = true;
-    if (isMove) isMove();
+    if (isMove) {
+      const std::function<void()> on_move = isMove;  // the callback may replace itself
+      on_move();
+    }
   }
   if (navigationAgent) navigationAgent->transform().SetRotation(kel::LookRotation(input, kel::Vec3(0, 1, 0)));
 }

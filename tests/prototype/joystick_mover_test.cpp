@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/nav_walkable.h"
@@ -85,6 +87,29 @@ TEST_F(JoystickMover, ReleasingStopsOnceAndKeepsTheLastFacing) {
     EXPECT_NEAR(glm::length(facing - glm::normalize(Vec3(1, 0, -1))), 0.0f, 1e-4f);
   }
   EXPECT_EQ(starts, 2);
+}
+
+TEST_F(JoystickMover, AOneShotCallbackMayClearItselfWhileItRuns) {
+  // Each callback clears itself, then still uses what it holds (big enough to live on the heap).
+  std::vector<std::string> heard;
+  const std::string start_note(40, 's'), stop_note(40, 'p');
+  mover->SetIsMove([this, &heard, start_note] {
+    mover->SetIsMove(nullptr);
+    heard.push_back(start_note);
+  });
+  mover->SetIsStop([this, &heard, stop_note] {
+    mover->SetIsStop(nullptr);
+    heard.push_back(stop_note);
+  });
+  for (int round = 0; round < 2; ++round) {
+    stick->SetValues(1.0f, 0.0f);
+    scene.Frame(1 / 60.f);
+    stick->Release();
+    scene.Frame(1 / 60.f);
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{start_note, stop_note}));
+  EXPECT_FALSE(mover->IsMove());
+  EXPECT_FALSE(mover->IsStop());
 }
 
 TEST_F(JoystickMover, TheMeshEdgeStopsItAndTheCameraFollowsAtItsOwnHeight) {
