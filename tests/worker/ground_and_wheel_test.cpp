@@ -50,6 +50,7 @@ TEST_F(GroundTest, GroundViewTakesTheHighestGroundUnderItOrHeightZero) {
     float y;  // the follower's height
     bool low_ground, high_ground, roof;
     float expected;
+    float roll = 0.0f;  // the follower's turn about x, in degrees
   };
   const Case cases[] = {
       {"two grounds: the higher one", 6.0f, true, true, false, 3.0f},
@@ -57,6 +58,9 @@ TEST_F(GroundTest, GroundViewTakesTheHighestGroundUnderItOrHeightZero) {
       {"ground beyond reach above is missed", -2.5f, true, true, false, 1.0f},
       {"only surfaces not tagged GROUND: height 0", 6.0f, false, false, true, 0.0f},
       {"an untagged roof above the ground is ignored", 6.0f, true, false, true, 1.0f},
+      // Turned over, its own down axis points up: from 5 above itself the ray meets the
+      // undersides of both grounds and takes the higher one.
+      {"the ray follows the object's own down axis", -10.0f, true, true, false, 2.8f, 180.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,6 +77,7 @@ TEST_F(GroundTest, GroundViewTakesTheHighestGroundUnderItOrHeightZero) {
     if (c.roof) slab("Roof", 5.0f, false);
     kel::SceneObject* o = local.CreateObject("Follower");
     o->transform().SetPosition(Vec3(0.5f, c.y, 0.5f));
+    o->transform().SetLocalEuler(Vec3(c.roll, 0, 0));
     o->AddComponent<ZUB_GroundView>();
     local.Frame(1 / 60.f);
     EXPECT_NEAR(o->transform().Position().y, c.expected, 1e-3f);
