@@ -1,0 +1,240 @@
+// The fast ways of painting against the plain texel-by-texel rule: the run painter against
+// Blender::ApplyUniform, and whole surfaces (flat, curved, boxed, moved and scaled) against a
+// reference that tests every texel's own point with the kit's one distance expression.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/paint/change_counter.h"
+#include "platform/paint/paint_blend.h"
+#include "platform/paint/paint_span.h"
+#include "platform/paint/paint_sphere.h"
+#include "platform/paint/paintable_surface.h"
+#include "platform/paint/texel_grid.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+
+namespace {
+
+using kel::PaintBlend;
+using kel::Vec3;
+namespace paint = kel::paint;
+
+int32_t Above(const uint8_t* px, const uint8_t* ref, int32_t level) { return paint::Difference(px, ref) > level ? 1 : 0; }
+
+TEST(PaintRuns, MatchTexelByTexelBlendingForEveryModeLengthAndLevel) {
+  std::mt19937 rng(99);
+  const auto byte = [&rng] { return static_cast<uint8_t>(rng() % 256u); };
+  const uint8_t ref[4] = {200, 30, 128, 255};
+  const int32_t levels[8] = {0, 25, 26, 128, 255, 3, 200, 60};
+  int solid = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    kel::PaintStamp stamp;
+    stamp.blending = static_cast<PaintBlend>(trial % 3);
+    stamp.strength = trial % 5 == 0 ? 1.0f : static_cast<float>(rng() % 1001u) / 1000.0f;
+    for (uint8_t& c : stamp.rgba) c = byte();
+    if (trial % 7 == 0) stamp.rgba[3] = 255;
+    const paint::Blender blender(stamp);
+    if (!blender.Paints()) continue;
+    solid += blender.Core().Solid() ? 1 : 0;
+    const int level_count = trial % 9;
+    const paint::SpanPainter runs(blender.Core(), ref, levels, level_count);
+
+    // Texels near the reference, at it, and anywhere, so counts move both ways.
+    const int32_t n = static_cast<int32_t>(rng() % 40u);
+    std::vector<uint8_t> texels(static_cast<size_t>(n) * 4 + 8);
+    for (size_t i = 0; i < texels.size(); ++i) {
+      const int kind = static_cast<int>(rng() % 3u);
+      texels[i] = kind == 0 ? ref[i % 4] : kind == 1 ? static_cast<uint8_t>(ref[i % 4] + rng() % 5u - 2u) : byte();
+    }
+    const size_t offset = rng() % 2u == 0 ? 0 : 4;  // runs start anywhere, not only at 16 bytes
+    std::vector<uint8_t> expect = texels;
+    int32_t changed = 0, first = -1, last = -1, delta[8] = {};
+    for (int32_t i = 0; i < n; ++i) {
+      uint8_t* px = &expect[offset + static_cast<size_t>(i) * 4];
+      uint8_t out[4];
+      if (!blender.ApplyUniform(px, out)) continue;
+      ++changed;
+      first = first < 0 ? i : first;
+      last = i;
+      for (int l = 0; l < level_count; ++l) delta[l] += Above(out, ref, levels[l]) - Above(px, ref, levels[l]);
+      std::copy(out, out + 4, px);
+    }
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(n) + " texels");
+    EXPECT_EQ(runs.Preview(&texels[offset], n), changed);
+    paint::SpanTally tally;
+    int32_t got_first = -1, got_last = -1;
+    EXPECT_EQ(runs.Paint(&texels[offset], n, tally, got_first, got_last), changed > 0);
+    EXPECT_EQ(texels, expect);  // also: nothing outside the run is touched
+    EXPECT_EQ(tally.changed, changed);
+    if (changed > 0) {
+      EXPECT_EQ(got_first, first);
+      EXPECT_EQ(got_last, last);
+    }
+    for (int l = 0; l < level_count; ++l) EXPECT_EQ(tally.delta[l], delta[l]) << "level " << levels[l];
+  }
+  EXPECT_GT(solid, 20);  // full-strength opaque stamps take the solid way
+}
+
+TEST(PaintRuns, IntegerMixMatchesItsDivisionEverywhere) {
+  // The run painter divides by 255 as (x + 1 + (x >> 8)) >> 8; Mix() keeps x below 65153.
+  for (int32_t a = 0; a < 256; a += 5) {
+    for (int32_t b = 0; b < 256; b += 3) {
+      for (int32_t k = 0; k < 256; ++k) {
+        const int32_t x = a * (255 - k) + b * k + 127;
+        ASSERT_EQ((x + 1 + (x >> 8)) >> 8, paint::Mix(a, b, k)) << a << " " << b << " " << k;
+      }
+    }
+  }
+}
+
+// The rule itself: a texel is painted when Distance2 of its own object-space point, measured
+// from the stamp carried into object space, is within the radius squared.
+struct Reference {
+  kel::TexelGrid grid;
+  std::vector<uint8_t> pixels;
+  uint8_t ref[4];
+
+  Reference(const kel::Mesh& mesh, int32_t w, int32_t h, uint32_t reference) {
+    grid.Build(mesh, w, h);
+    for (int k = 0; k < 4; ++k) ref[k] = static_cast<uint8_t>(reference >> (8 * k));
+    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = ref[i % 4];
+  }
+
+  int32_t Stamp(const kel::PaintStamp& stamp, const glm::mat4& m) {
+    const glm::mat3 linear(m);
+    const glm::mat3 inverse = glm::inverse(linear);
+    const Vec3 center = inverse * (stamp.center - Vec3(m[3]));
+    const float r2 = stamp.radius * stamp.radius;
+    const paint::Blender blender(stamp);
+    int32_t changed = 0;
+    for (int32_t i = 0; i < grid.Width() * grid.Height(); ++i) {
+      Vec3 p;
+      if (!grid.Point(i, p, nullptr)) continue;
+      const float d2 = paint::Distance2(linear, p, center);
+      uint8_t* px = &pixels[static_cast<size_t>(i) * 4];
+      uint8_t out[4];
+      if (!(d2 <= r2) || !blender.Apply(px, d2, out)) continue;
+      ++changed;
+      if (!stamp.preview) std::copy(out, out + 4, px);
+    }
+    return changed;
+  }
+
+  int32_t Count(int32_t level) const {
+    int32_t n = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) n += Above(&pixels[i], ref, level);
+    return n;
+  }
+};
+
+std::shared_ptr<kel::Mesh> Literal(std::vector<Vec3> v, std::vector<kel::Vec2> uv, std::vector<int32_t> t) {
+  auto m = std::make_shared<kel::Mesh>();
+  m->SetVertices(std::move(v));
+  m->SetUVs(std::move(uv));
+  m->SetTriangles(std::move(t));
+  return m;
+}
+
+struct SurfaceCase {
+  const char* name;
+  std::shared_ptr<kel::Mesh> (*mesh)();
+  int32_t width, height;
+  Vec3 position, euler, scale;
+  bool all_flat;  // every texel should be painted through the flat stretches
+};
+
+void PrintTo(const SurfaceCase& c, std::ostream* os) { *os << c.name; }
+
+class PaintWays : public ::testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(PaintWays, GiveTheBytesAndCountsOfTheTexelRule) {
+  const SurfaceCase& c = GetParam();
+  kel::Scene scene;
+  kel::SceneObject* parent = scene.CreateObject("Parent");
+  parent->transform().SetLocalPosition({0.5f, -0.25f, 0.0f});
+  parent->transform().SetLocalEuler({0.0f, 15.0f, 0.0f});
+  kel::SceneObject* road = scene.CreateObject("Road", parent);
+  road->transform().SetLocalPosition(c.position);
+  road->transform().SetLocalEuler(c.euler);
+  road->transform().SetLocalScale(c.scale);
+  const std::shared_ptr<kel::Mesh> mesh = c.mesh();
+  road->AddComponent<kel::MeshHolder>()->SetSharedMesh(mesh);
+  auto* surface = road->AddComponent<kel::PaintableSurface>();
+  surface->width = c.width;
+  surface->height = c.height;
+  surface->color = {0.4f, 0.5f, 0.6f, 1.0f};
+  ASSERT_TRUE(surface->Build());
+  std::vector<kel::ChangeCounter*> counters;
+  for (float threshold : {0.0f, 0.1f, 0.5f}) {
+    counters.push_back(road->AddComponent<kel::ChangeCounter>());
+    counters.back()->threshold = threshold;
+  }
+  auto* brush = scene.CreateObject("Brush")->AddComponent<kel::PaintSphere>();
+
+  Reference reference(*mesh, c.width, c.height, surface->ReferenceRGBA8());
+  if (c.all_flat) {
+    EXPECT_EQ(reference.grid.Flat().FlatTexels(), c.width * c.height);
+  }
+  Vec3 lo, hi;
+  ASSERT_TRUE(surface->WorldBounds(lo, hi));
+  const float extent = glm::length(hi - lo);
+  std::mt19937 rng(5);
+  const auto unit = [&rng] { return static_cast<float>(rng() % 10001u) / 10000.0f; };
+  for (int i = 0; i < 300; ++i) {
+    // Near surface points, so stamps land on texels and their rims cross many of them.
+    Vec3 at, normal;
+    if (!surface->TexelPoint(static_cast<int32_t>(rng() % static_cast<uint32_t>(c.width)),
+                             static_cast<int32_t>(rng() % static_cast<uint32_t>(c.height)), at, normal)) {
+      at = lo + (hi - lo) * Vec3(unit(), unit(), unit());
+    }
+    brush->radius = extent * (0.01f + 0.3f * unit() * unit());
+    at += normal * (brush->radius * (unit() - 0.5f));
+    brush->color = {unit(), unit(), unit(), i % 4 == 0 ? 1.0f : unit()};
+    brush->opacity = i % 3 == 0 ? 1.0f : unit();
+    brush->hardness = i % 2 == 0 ? 1.0f : unit();
+    brush->blending = static_cast<PaintBlend>(rng() % 3u);
+    const bool preview = i % 11 == 0;
+    const kel::PaintStamp stamp = brush->MakeStamp(at, 1.0f, preview);
+    const int32_t expect = reference.Stamp(stamp, road->transform().LocalToWorld());
+    ASSERT_EQ(brush->Stamp(at, kel::Identity(), 1.0f, 0, 0, preview), expect) << "stamp " << i;
+    const uint8_t* got = surface->Pixels();
+    ASSERT_TRUE(std::equal(reference.pixels.begin(), reference.pixels.end(), got)) << "stamp " << i;
+    for (kel::ChangeCounter* counter : counters) {
+      ASSERT_EQ(counter->Count(), reference.Count(counter->ThresholdLevel())) << "stamp " << i;
+    }
+  }
+  EXPECT_GT(counters[0]->Count(), 0);
+}
+
+std::shared_ptr<kel::Mesh> Plane() { return kel::Mesh::Plane(4.0f, 3.0f, 4, 3, false); }
+std::shared_ptr<kel::Mesh> Box() { return kel::Mesh::Box({2.0f, 1.0f, 1.5f}); }
+// Two quads folded along x = 0, one texture across both.
+std::shared_ptr<kel::Mesh> Folded() {
+  return Literal({{-2, 1, 0}, {0, 0, 0}, {2, 1, 0}, {-2, 1, 2}, {0, 0, 2}, {2, 1, 2}},
+                 {{0, 0}, {0.5f, 0}, {1, 0}, {0, 1}, {0.5f, 1}, {1, 1}}, {0, 3, 1, 1, 3, 4, 1, 4, 2, 2, 4, 5});
+}
+// A quad whose texture is not one affine map: the two triangles map differently.
+std::shared_ptr<kel::Mesh> Uneven() {
+  return Literal({{0, 0, 0}, {3, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 3, 1, 1, 3, 2});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paint, PaintWays,
+    ::testing::Values(SurfaceCase{"plane", Plane, 64, 48, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true},
+                      SurfaceCase{"plane_odd_size_turned", Plane, 37, 23, {3, 1, -2}, {30, 60, 10}, {1, 1, 1}, true},
+                      SurfaceCase{"plane_stretched", Plane, 80, 40, {0, 0, 0}, {10, 0, 5}, {3, 1, 0.5f}, true},
+                      SurfaceCase{"plane_far_from_the_origin", Plane, 50, 50, {900, 40, -700}, {0, 0, 0}, {1, 1, 1}, true},
+                      SurfaceCase{"box", Box, 40, 40, {0, 0, 0}, {0, 20, 0}, {1, 1, 1}, false},
+                      SurfaceCase{"folded", Folded, 64, 32, {0, 0, 0}, {0, 0, 0}, {1, 2, 1}, false},
+                      SurfaceCase{"uneven", Uneven, 48, 48, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
