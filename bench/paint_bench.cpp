@@ -1,5 +1,7 @@
 // Painting kit figures: one stamp plus a count read on textures of 256, 512 and 1024 texels a
-// side, a full recount of the 1024 texture, and the two compared in one run.
+// side, a full recount of the 1024 texture, and the two compared in one run. The stamps are hard,
+// opaque and at full strength (every texel in reach becomes the brush colour); one more figure
+// takes a soft, half-strength brush that mixes with what is there.
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +72,17 @@ void BM_PaintStamp256(benchmark::State& state) { PaintStamp(state, 256); }
 void BM_PaintStamp512(benchmark::State& state) { PaintStamp(state, 512); }
 void BM_PaintStamp1024(benchmark::State& state) { PaintStamp(state, 1024); }
 
+// A soft brush at partial strength: texels mix with their colour, and the rim fades texel by texel.
+void BM_PaintStampSoft1024(benchmark::State& state) {
+  PaintRig rig(1024);
+  rig.brush->blending = kel::PaintBlend::normal;
+  rig.brush->opacity = 0.6f;
+  rig.brush->hardness = 0.8f;
+  for (int i = 0; i < 64; ++i) rig.StampAndCount();
+  for (auto _ : state) benchmark::DoNotOptimize(rig.StampAndCount());
+  kel::bench::FigureTime(state, "paint_stamp_soft_1024", "us");
+}
+
 void BM_PaintFullRecount1024(benchmark::State& state) {
   PaintRig rig(1024);
   for (int i = 0; i < 200; ++i) rig.StampAndCount();
@@ -105,6 +118,7 @@ void BM_PaintRatio1024(benchmark::State& state) {
 BENCHMARK(BM_PaintStamp256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintStamp512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintStamp1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintStampSoft1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFullRecount1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintRatio1024)->Unit(benchmark::kMicrosecond);
 
