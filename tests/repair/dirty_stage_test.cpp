@@ -122,6 +122,46 @@ TEST(Stage, ActivateEndsTheChainOnlyForAStageWithNeitherCounterNorNext) {
   EXPECT_TRUE(waiting->Owner().ActiveSelf());
 }
 
+TEST(Stage, AStageShownAgainHearsItsCounterOnce) {
+  Rig r;
+  r.AddBlock(r.AddUnion("U"), "A", "rock asphalt");
+  r.Begin();
+  r.Frame();
+  kel::SceneObject* rock = r.Find("U/A/A.rock");
+  rock->SetActive(false);
+  rock->SetActive(true);
+  r.log.clear();
+  r.PaintAll("U/A/A.rock");
+  r.Frame(3);
+  EXPECT_EQ(r.Events(), (Log{"A.rock complete", "block A none", "A ready", "stage asphalt", "block A asphalt",
+                             "A.asphalt enable", "A.rock disable"}));
+}
+
+TEST(Block, AFinishedBlockIgnoresItsStagesEvenWhenShownAgain) {
+  Rig r;
+  ZUB_BlockUnion* u = r.AddUnion("U", false);  // still listening to its block
+  ZUB_Block* a = r.AddBlock(u, "A", "rock asphalt");
+  r.Begin();
+  u->Activate();
+  a->Finish();
+  r.Frame();
+  r.log.clear();
+  // Only the brush-type news, which a block hears for its whole life, still comes through.
+  r.Find("U/A/A.rock")->SetActive(true);
+  r.PaintAll("U/A/A.rock");
+  r.Frame(3);
+  EXPECT_EQ(r.Events(), (Log{"stage rock", "block A rock", "A.rock enable", "A.rock complete"}));
+  r.log.clear();
+  u->Owner().SetActive(false);
+  u->Owner().SetActive(true);
+  r.Find("U/A/A.asphalt")->SetActive(true);
+  r.PaintAll("U/A/A.asphalt");
+  r.Frame(3);
+  EXPECT_EQ(r.Events(), (Log{"A.rock disable", "stage rock", "block A rock", "A.rock enable", "block A none",
+                             "stage asphalt", "block A asphalt", "A.asphalt enable", "A.asphalt complete"}));
+  EXPECT_FALSE(a->Ready());
+}
+
 TEST(Block, FinishShowsTheClearStageAndRaisesNothing) {
   Rig r;
   ZUB_BlockUnion* u = r.AddUnion("U", false);

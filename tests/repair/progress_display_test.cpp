@@ -118,6 +118,25 @@ TEST(ProgressDisplay, AHiddenCounterIsNeverFollowedAgain) {
   d.r.PaintHalf("U/A/A.rock");
   d.r.Frame();
   EXPECT_EQ(d.text->Text(), "unchanged");
+  // The followed counter, dropped the same way, stays followed but is heard no more: hiding it
+  // again leaves its destination alone (another counter may be showing it), and its completion
+  // brings no completed look.
+  ZUB_Dirty* b_rock = d.DirtyOf("U/B/B.rock");
+  b_rock->Owner().SetActive(false);
+  EXPECT_FALSE(d.dst_b_rock->ActiveSelf());
+  b_rock->Owner().SetActive(true);
+  d.dst_b_rock->SetActive(true);
+  b_rock->Owner().SetActive(false);
+  EXPECT_TRUE(d.dst_b_rock->ActiveSelf());
+  b_rock->Owner().SetActive(true);
+  const int plays = d.part->PlayCount();
+  d.r.PaintAll("U/B/B.rock");
+  d.r.Frame();
+  EXPECT_TRUE(b_rock->_complete);
+  EXPECT_EQ(d.Followed(), b_rock);
+  EXPECT_FALSE(d.ok->ActiveSelf());
+  EXPECT_TRUE(d.back->ActiveSelf());
+  EXPECT_EQ(d.part->PlayCount(), plays);
 }
 
 TEST(ProgressDisplay, ThePercentageIsTheFloorOfTheSinglePrecisionProduct) {
