@@ -30,6 +30,7 @@ TEST_P(Restore, FinishesTheSavedUnionsAndContinuesWithTheNext) {
   std::vector<ZUB_BlockUnion*> unions;
   for (int i = 0; i < c.unions; ++i) {
     unions.push_back(r.AddUnion("U" + std::to_string(i + 1)));
+    test::Record(unions.back()->Owner(), "U" + std::to_string(i + 1), r.log);
     r.AddBlock(unions.back(), "A" + std::to_string(i + 1), "rock asphalt");
   }
   r.Begin(true);
@@ -53,15 +54,20 @@ TEST_P(Restore, FinishesTheSavedUnionsAndContinuesWithTheNext) {
   EXPECT_EQ(r.repair->BLOCKS.size(), left);
   // Finishing raised nothing and fired only the clear-finish stages' block signals.
   Log at_load;
-  for (int i = 0; i < c.finished; ++i) at_load.push_back("block A" + std::to_string(i + 1) + " none");
+  for (int i = 0; i < c.finished; ++i) {
+    const std::string n = std::to_string(i + 1);
+    at_load.insert(at_load.end(), {"U" + n + ".wake", "U" + n + ".enable", "block A" + n + " none"});
+  }
   EXPECT_EQ(r.Events(), at_load);
 
   r.log.clear();
   r.Frame();
   Log first_frame = {"stage none"};  // before the current union is shown, even without one
   if (c.current >= 0) {
-    const std::string a = "A" + std::to_string(c.current + 1);
-    first_frame.insert(first_frame.end(), {"stage rock", "block " + a + " rock", a + ".rock enable"});
+    const std::string n = std::to_string(c.current + 1);
+    const std::string a = "A" + n;
+    first_frame.insert(first_frame.end(), {"U" + n + ".wake", "U" + n + ".enable", "stage rock",
+                                           "block " + a + " rock", a + ".rock enable"});
     EXPECT_TRUE(expected_current->Owner().ActiveSelf());
   }
   EXPECT_EQ(r.Events(), first_frame);

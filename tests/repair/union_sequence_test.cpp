@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SequenceCase{
             "OneBlockEndingAfterItsLastPaintedStage",
-            [](Rig& r) { r.AddBlock(r.AddUnion("U"), "A", "rock asphalt"); },
+            [](Rig& r) {
+              r.AddBlock(r.AddUnion("U"), "A", "rock asphalt");
+              test::Record(*r.win, "Win", r.log);
+            },
             [](Rig& r) {
               r.PaintAll("U/A/A.rock");
               r.Frame();
@@ -62,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
              "A.rock disable",
              // asphalt done: the chain ends, the union and the level complete, then the stage hides
              "A.asphalt complete", "block A none", "A ready", "A complete", "U complete", "level win 0 PROGRESS=1",
-             "A.asphalt disable"},
+             // the win objects show after the announcement
+             "Win.wake", "Win.enable", "A.asphalt disable"},
             [](Rig& r) {
               Won(r);
               EXPECT_TRUE(Shown(r, "U/A/Lines"));
@@ -86,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
               r.PaintAll("U/B/B.rock");
               r.Frame();
               EXPECT_TRUE(Shown(r, "U/A/Point"));
+              EXPECT_TRUE(Shown(r, "U/B/Point"));  // the last one ready too: hidden before the advance
               r.PaintAll("U/A/A.asphalt");
               r.Frame();
               r.PaintAll("U/B/B.asphalt");
