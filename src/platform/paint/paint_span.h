@@ -2,8 +2,15 @@
 // Painting one run of neighbouring texels at one strength, four texels at a time: the blend, the
 // count of changed texels and every counter's change, with the same integer arithmetic as
 // Blender::ApplyUniform texel by texel, so a run painted here and texel by texel gives equal bytes.
+//
+// A stamp paints a hundred or so short runs, one a row; the painter for its blend and counter
+// levels is chosen once (Specialised) and inlined into the caller's row loop, so a run costs its
+// texels and a few instructions more.
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/paint/paint_blend.h"
 
@@ -17,6 +24,228 @@ struct SpanTally {
   int32_t delta[kMaxLevels] = {};
 };
 
+namespace span {
+
+static_assert(std::endian::native == std::endian::little, "texels are read as little-endian words");
+
+using u8x16 = uint8_t __attribute__((vector_size(16)));
+using u16x8 = uint16_t __attribute__((vector_size(16)));
+using u32x4 = uint32_t __attribute__((vector_size(16)));
+using i32x4 = int32_t __attribute__((vector_size(16)));
+using u64x2 = uint64_t __attribute__((vector_size(16)));
+
+enum Kind { kSolid = 0, kMix = 1, kLift = 2 };
+
+template <class V, class T>
+inline V Load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void Store(uint8_t* p, const u8x16& v) { std::memcpy(p, &v, 16); }
+
+// `valid` texels (1..3) from px; the missing ones read as zero.
+inline u8x16 LoadPart(const uint8_t* px, int32_t valid) {
+  uint32_t t[4] = {0, 0, 0, 0};
+  for (int32_t i = 0; i < 3; ++i) {
+    if (i < valid) std::memcpy(&t[i], px + 4 * i, 4);
+  }
+  return Load<u8x16>(t);
+}
+inline void StorePart(uint8_t* px, const u8x16& v, int32_t valid) {
+  const u32x4 w = reinterpret_cast<u32x4>(v);
+  for (int32_t i = 0; i < 3; ++i) {
+    if (i < valid) {
+      const uint32_t t = w[i];
+      std::memcpy(px + 4 * i, &t, 4);
+    }
+  }
+}
+
+// -1 in the lanes below `valid`, or, for Tail, in the last `valid` lanes.
+inline i32x4 HeadLanes(int32_t valid) { return i32x4{0, 1, 2, 3} < valid; }
+inline i32x4 TailLanes(int32_t valid) { return i32x4{3, 2, 1, 0} < valid; }
+
+inline u8x16 Min(u8x16 a, u8x16 b) { return a < b ? a : b; }
+
+// Per texel, -1 when every channel v lies within [low, low + width] (v - low wraps for v < low).
+inline i32x4 Within(u8x16 v, u8x16 low, u8x16 width) {
+  const u8x16 x = v - low;
+  const u8x16 in = reinterpret_cast<u8x16>(Min(x, width) == x);
+  return reinterpret_cast<i32x4>(in) == -1;
+}
+
+inline bool Any(i32x4 mask) {
+  const u64x2 m = reinterpret_cast<u64x2>(mask);
+  return (m[0] | m[1]) != 0;
+}
+inline int32_t Sum(i32x4 v) { return v[0] + v[1] + v[2] + v[3]; }
+
+inline i32x4 ChangedLanes(u8x16 before, u8x16 after) {
+  return reinterpret_cast<i32x4>(reinterpret_cast<u32x4>(before) != reinterpret_cast<u32x4>(after));
+}
+
+// The blend's constants, per channel repeated over four texels. Lifts only add (saturating),
+// mixes only mix (Mix() as integers: x / 255 == (x + 1 + (x >> 8)) >> 8 for every x below 65535,
+// and x stays below 65153).
+struct Consts {
+  u16x8 keep;   // 255 - weight
+  u16x8 add;    // target * weight + 127
+  u8x16 lift;
+  u8x16 room;   // 255 - lift
+  u8x16 solid;  // the colour of a solid blend
+};
+
+template <int kKind>
+inline u8x16 Blend4(u8x16 p, const Consts& k) {
+  if constexpr (kKind == kSolid) {
+    return k.solid;
+  } else if constexpr (kKind == kLift) {
+    return Min(p, k.room) + k.lift;
+  } else {
+    const u8x16 zero = {};
+    u16x8 lo = reinterpret_cast<u16x8>(
+        __builtin_shufflevector(p, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    u16x8 hi = reinterpret_cast<u16x8>(
+        __builtin_shufflevector(p, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    lo = lo * k.keep + k.add;
+    hi = hi * k.keep + k.add;
+    lo = (lo + 1 + (lo >> 8)) >> 8;
+    hi = (hi + 1 + (hi >> 8)) >> 8;
+    return __builtin_shufflevector(reinterpret_cast<u8x16>(lo), reinterpret_cast<u8x16>(hi), 0, 2, 4, 6, 8, 10, 12,
+                                   14, 16, 18, 20, 22, 24, 26, 28, 30);
+  }
+}
+
+// Everything a run needs, set up once per stamp.
+struct Setup {
+  static constexpr int kMaxLevels = SpanTally::kMaxLevels;
+  Consts k;
+  int levels = 0;
+  // Per level: a texel is at or below it when each channel lies in [low, low + width].
+  u8x16 low[kMaxLevels];
+  u8x16 width[kMaxLevels];
+  // Per level, for a solid blend: Within() of the solid colour, the same for every texel.
+  i32x4 solid_within[kMaxLevels];
+};
+
+// The first changed texel of px[0, n), or -1.
+template <int kKind>
+int32_t FirstChanged(const Consts& k, const uint8_t* px, int32_t n) {
+  for (int32_t i = 0; i < n; i += 4) {
+    const int32_t valid = std::min(4, n - i);
+    const u8x16 p = valid == 4 ? Load<u8x16>(px + 4 * i) : LoadPart(px + 4 * i, valid);
+    const i32x4 ch = ChangedLanes(p, Blend4<kKind>(p, k)) & HeadLanes(valid);
+    if (!Any(ch)) continue;
+    for (int lane = 0; lane < 4; ++lane) {
+      if (ch[lane]) return i + lane;
+    }
+  }
+  return -1;
+}
+
+// The last changed texel of px[first, n), knowing that texel `first` changes.
+template <int kKind>
+int32_t LastChanged(const Consts& k, const uint8_t* px, int32_t first, int32_t n) {
+  for (int32_t stop = n; stop > first; stop -= 4) {
+    const int32_t start = std::max(first, stop - 4);
+    const int32_t valid = stop - start;
+    const u8x16 p = valid == 4 ? Load<u8x16>(px + 4 * start) : LoadPart(px + 4 * start, valid);
+    const i32x4 ch = ChangedLanes(p, Blend4<kKind>(p, k)) & HeadLanes(valid);
+    for (int lane = 3; lane >= 0; --lane) {
+      if (ch[lane]) return start + lane;
+    }
+  }
+  return first;
+}
+
+/// A run painter for one blend kind and a fixed number of levels (-1: any, read from the setup).
+template <int kKind, int kLevels>
+class Run {
+ public:
+  explicit Run(const Setup& s) : _s(s) {}
+
+  /// Paints texels px[0, n) (RGBA8). Adds to the tally and returns the first and last changed
+  /// texel in [first, last] (false, writing nothing, when none changes).
+  bool operator()(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const {
+    const Consts& k = _s.k;
+    int32_t begin = 0, end = n;
+    // Mostly both ends change, and then the whole run is painted; texels that do not change are
+    // written back as they were and count nothing, so painting them too changes no result.
+    if (n >= 4) {
+      const u8x16 head = Load<u8x16>(px), tail = Load<u8x16>(px + 4 * (n - 4));
+      const i32x4 ch_head = ChangedLanes(head, Blend4<kKind>(head, k));
+      const i32x4 ch_tail = ChangedLanes(tail, Blend4<kKind>(tail, k));
+      if (!(ch_head[0] && ch_tail[3])) {
+        begin = ch_head[0] ? 0 : FirstChanged<kKind>(k, px, n);
+        if (begin < 0) return false;
+        end = (ch_tail[3] ? n - 1 : LastChanged<kKind>(k, px, begin, n)) + 1;
+      }
+    } else {
+      if (n <= 0) return false;
+      begin = FirstChanged<kKind>(k, px, n);
+      if (begin < 0) return false;
+      end = LastChanged<kKind>(k, px, begin, n) + 1;
+    }
+    first = begin;
+    last = end - 1;
+
+    const int levels = kLevels >= 0 ? kLevels : _s.levels;
+    i32x4 delta[Setup::kMaxLevels];
+    for (int l = 0; l < levels; ++l) delta[l] = i32x4{};
+    i32x4 same = {};
+    // Four texels; `lanes` are those of this run not yet painted.
+    const auto step = [&](u8x16 p, i32x4 lanes) {
+      const u8x16 o = Blend4<kKind>(p, k);
+      const i32x4 ch = ChangedLanes(p, o);
+      same -= ~ch & lanes;
+      for (int l = 0; l < levels; ++l) {
+        // Masks are -1 when at or below: (-below after) - (-below before) = above after - above before.
+        const i32x4 after = kKind == kSolid ? _s.solid_within[l] : Within(o, _s.low[l], _s.width[l]);
+        delta[l] += (after - Within(p, _s.low[l], _s.width[l])) & lanes;
+      }
+      return o;
+    };
+    const i32x4 all = {-1, -1, -1, -1};
+    uint8_t* const stop = px + 4 * end;
+    uint8_t* at = px + 4 * begin;
+    if (end - begin >= 4) {
+      for (; at + 32 <= stop; at += 32) {
+        const u8x16 p0 = Load<u8x16>(at), p1 = Load<u8x16>(at + 16);
+        Store(at, step(p0, all));
+        Store(at + 16, step(p1, all));
+      }
+      if (at + 16 <= stop) {
+        Store(at, step(Load<u8x16>(at), all));
+        at += 16;
+      }
+      if (at < stop) {
+        // The last few: the four texels ending the run, of which the first are already painted
+        // (the blend leaves them be: only the new lanes take it).
+        const int32_t rest = static_cast<int32_t>(stop - at) / 4;
+        uint8_t* back = stop - 16;
+        const u8x16 p = Load<u8x16>(back);
+        const i32x4 lanes = TailLanes(rest);
+        const u8x16 o = step(p, lanes);
+        const u8x16 mask = reinterpret_cast<u8x16>(lanes);
+        Store(back, (o & mask) | (p & ~mask));
+      }
+    } else {
+      const int32_t valid = end - begin;
+      const u8x16 p = LoadPart(at, valid);
+      StorePart(at, step(p, HeadLanes(valid)), valid);
+    }
+    tally.changed += end - begin - Sum(same);
+    for (int l = 0; l < levels; ++l) tally.delta[l] += Sum(delta[l]);
+    return true;
+  }
+
+ private:
+  const Setup& _s;
+};
+
+}  // namespace span
+
 class SpanPainter {
  public:
   static constexpr int kMaxLevels = SpanTally::kMaxLevels;
@@ -27,30 +256,45 @@ class SpanPainter {
 
   /// Paints texels px[0, n) (RGBA8). Adds to the tally and returns the first and last changed
   /// texel in [first, last] (false, writing nothing, when none changes).
-  bool Paint(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const;
+  bool Paint(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const {
+    bool painted = false;
+    Specialised([&](const auto& run) { painted = run(px, n, tally, first, last); });
+    return painted;
+  }
   /// How many of texels px[0, n) the blend would change.
   int32_t Preview(const uint8_t* px, int32_t n) const;
 
- private:
-  enum class Kind { solid, mix, lift };
-  template <Kind kKind>
-  bool PaintWithLevels(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const;
-  template <Kind kKind, int kLevels>
-  bool PaintAs(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const;
-  template <Kind kKind>
-  int32_t PreviewAs(const uint8_t* px, int32_t n) const;
+  /// Calls fn(run) once, with run(px, n, tally, first, last) doing what Paint() does, made for
+  /// this blend and level count: many runs painted through it pay for the choice once.
+  template <class Fn>
+  void Specialised(Fn&& fn) const {
+    switch (_kind) {
+      case span::kSolid:
+        return WithLevels<span::kSolid>(fn);
+      case span::kLift:
+        return WithLevels<span::kLift>(fn);
+      default:
+        return WithLevels<span::kMix>(fn);
+    }
+  }
 
-  Kind _kind;
-  int _levels;
-  // Per channel, repeated over four texels: the blend's constants and the reference.
-  alignas(16) uint16_t _keep[8];   // 255 - weight
-  alignas(16) uint16_t _add[8];    // target * weight + 127
-  alignas(16) uint8_t _lift[16];
-  alignas(16) uint8_t _room[16];   // 255 - lift
-  alignas(16) uint8_t _solid[16];  // the colour of a solid blend
-  // Per level: a texel is at or below it when each channel lies in [low, low + width].
-  alignas(16) uint8_t _low[kMaxLevels][16];
-  alignas(16) uint8_t _width[kMaxLevels][16];
+ private:
+  template <int kKind, class Fn>
+  void WithLevels(Fn& fn) const {
+    switch (_s.levels) {
+      case 0:
+        return fn(span::Run<kKind, 0>(_s));
+      case 1:
+        return fn(span::Run<kKind, 1>(_s));
+      case 2:
+        return fn(span::Run<kKind, 2>(_s));
+      default:
+        return fn(span::Run<kKind, -1>(_s));
+    }
+  }
+
+  span::Kind _kind;
+  span::Setup _s;
 };
 
 }  // namespace kel::paint

@@ -224,7 +224,7 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
   // One texel; `core` when it is known to lie at full falloff (for a hard stamp: in reach).
   const auto paint_texel = [&](int32_t x, int32_t y, const Vec3& point, bool core) {
     uint8_t* px = pixels + (static_cast<size_t>(y) * row + static_cast<size_t>(x)) * 4;
-    uint8_t out[4];
+    uint8_t out[4] = {};
     if (core) {
       if (!blender.ApplyUniform(px, out)) return;
     } else {
@@ -264,6 +264,13 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
       }
       level_slot[c] = slot;
     }
+    // The texels [xa, ca) and [cb, xb) of row y, between the surely reached and the surely
+    // missed, each tested with its own point (rarely more than one or two a stamp).
+    const auto paint_rims = [&](int32_t y, int32_t xa, int32_t ca, int32_t cb, int32_t xb) __attribute__((noinline)) {
+      const Vec3* row_points = points + static_cast<size_t>(y) * row;
+      for (int32_t x = xa; x < ca; ++x) paint_texel(x, y, row_points[x], false);
+      for (int32_t x = cb; x < xb; ++x) paint_texel(x, y, row_points[x], false);
+    };
     const paint::SpanPainter runs(blender.Core(), ref, run_levels, run_level_count);
     paint::SpanTally tally;
     const double reach2 = r2;
@@ -272,36 +279,38 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
                                        stamp.radius * (1.0 - 1e-5);
     const Vec3 box_lo = center - half, box_hi = center + half;
     const double condition = FlatRegions::Condition(linear, inverse);
-    for (size_t r = 0; r < flat.Regions().size(); ++r) {
-      const FlatRegions::Region& region = flat.Regions()[r];
-      if (glm::any(glm::lessThan(box_hi, region.lo)) || glm::any(glm::greaterThan(box_lo, region.hi))) continue;
-      const FlatRegions::Bounds bounds = flat.ReachBounds(region, linear, condition, reach2, core2);
-      flat.ForEachRow(static_cast<int32_t>(r), linear, center, bounds,
-                      [&](int32_t y, int32_t xa, int32_t xb, int32_t ca, int32_t cb) {
-                        // The head of the row after next is fetched while this one is painted.
-                        if (y + 2 < height) {
-                          const uint8_t* ahead = pixels + (static_cast<size_t>(y + 2) * row + static_cast<size_t>(xa)) * 4;
-                          for (int32_t b = 0; b < (xb - xa) * 4 + 64; b += 64) __builtin_prefetch(ahead + b, 1);
-                        }
-                        const Vec3* row_points = points + static_cast<size_t>(y) * row;
-                        for (int32_t x = xa; x < ca; ++x) paint_texel(x, y, row_points[x], false);
-                        for (int32_t x = cb; x < xb; ++x) paint_texel(x, y, row_points[x], false);
-                        if (ca == cb) return;
-                        uint8_t* run = pixels + (static_cast<size_t>(y) * row + static_cast<size_t>(ca)) * 4;
-                        if (preview) {
-                          changed += runs.Preview(run, cb - ca);
-                        } else if (!runs_count) {
-                          for (int32_t x = ca; x < cb; ++x) paint_texel(x, y, row_points[x], true);
-                        } else {
-                          int32_t first, last;
-                          if (!runs.Paint(run, cb - ca, tally, first, last)) return;
-                          x0 = std::min(x0, ca + first);
-                          x1 = std::max(x1, ca + last);
-                          y0 = std::min(y0, y);
-                          y1 = std::max(y1, y);
-                        }
-                      });
-    }
+    runs.Specialised([&](const auto& paint_run) {
+      for (size_t r = 0; r < flat.Regions().size(); ++r) {
+        const FlatRegions::Region& region = flat.Regions()[r];
+        if (glm::any(glm::lessThan(box_hi, region.lo)) || glm::any(glm::greaterThan(box_lo, region.hi))) continue;
+        const FlatRegions::Bounds bounds = flat.ReachBounds(region, linear, condition, reach2, core2);
+        flat.ForEachRow(static_cast<int32_t>(r), linear, center, bounds,
+                        [&](int32_t y, int32_t xa, int32_t xb, int32_t ca, int32_t cb) {
+                          // The head of the row after next is fetched while this one is painted.
+                          if (y + 2 < height) {
+                            const uint8_t* ahead =
+                                pixels + (static_cast<size_t>(y + 2) * row + static_cast<size_t>(xa)) * 4;
+                            for (int32_t b = 0; b < (xb - xa) * 4 + 64; b += 64) __builtin_prefetch(ahead + b, 1);
+                          }
+                          if (xa < ca || cb < xb) paint_rims(y, xa, ca, cb, xb);
+                          if (ca == cb) return;
+                          uint8_t* run = pixels + (static_cast<size_t>(y) * row + static_cast<size_t>(ca)) * 4;
+                          if (preview) {
+                            changed += runs.Preview(run, cb - ca);
+                          } else if (!runs_count) {
+                            const Vec3* row_points = points + static_cast<size_t>(y) * row;
+                            for (int32_t x = ca; x < cb; ++x) paint_texel(x, y, row_points[x], true);
+                          } else {
+                            int32_t first, last;
+                            if (!paint_run(run, cb - ca, tally, first, last)) return;
+                            x0 = std::min(x0, ca + first);
+                            x1 = std::max(x1, ca + last);
+                            y0 = std::min(y0, y);
+                            y1 = std::max(y1, y);
+                          }
+                        });
+      }
+    });
     changed += tally.changed;
     for (size_t c = 0; c < counters && runs_count; ++c) delta[c] += tally.delta[level_slot[c]];
   }
