@@ -97,6 +97,15 @@ inline double Ceil(double v) {
   const auto t = static_cast<double>(static_cast<int64_t>(v));
   return t < v ? t + 1.0 : t;
 }
+// ceil and floor of v within +-2^31, to integers.
+inline int32_t CeilIn(double v) {
+  const auto t = static_cast<int32_t>(v);
+  return t + (static_cast<double>(t) < v ? 1 : 0);
+}
+inline int32_t FloorIn(double v) {
+  const auto t = static_cast<int32_t>(v);
+  return t - (static_cast<double>(t) > v ? 1 : 0);
+}
 constexpr double kRowLimit = 1.0e9;  // texel coordinates are clamped to +-this before rounding
 
 // The x range [lo, hi] (texel indices, rounded inwards) where a x^2 + 2 b x + c < t, a > 0 with
@@ -136,25 +145,36 @@ void FlatRegions::ForEachRow(int32_t region_index, const glm::mat3& linear, cons
   // One row of margin each way: rows are solved exactly below, so a spare row costs one solve.
   const int32_t y_begin = static_cast<int32_t>(std::max<double>(region.y0, row_lo - 1.0));
   const int32_t y_end = static_cast<int32_t>(std::min<double>(region.y1, row_hi + 2.0));
+  // Span ends are clamped to just outside the texture before they become integers.
+  const double x_min = -1.0, x_max = static_cast<double>(_width) + 1.0;
+  const double outer = bounds.outer, core = bounds.core;
+  const bool any_core = core > 0.0;
   for (int32_t y = y_begin; y < y_end; ++y) {
     const double fy = static_cast<double>(y);
+    // On row y the squared map distance is aa x^2 + 2 half_b x + c.
     const double half_b = ab * fy + ae, c = (bb * fy + 2.0 * be) * fy + ee;
-    double lo, hi;
-    if (!flat_detail::Span(inv_aa, aa, half_b, c, bounds.outer, lo, hi)) continue;
-    double core_lo = 0.0, core_hi = -1.0;
-    if (!(bounds.core > 0.0) || !flat_detail::Span(inv_aa, aa, half_b, c, bounds.core, core_lo, core_hi)) {
-      core_lo = 0.0;
-      core_hi = -1.0;
-    }
+    const double b2 = half_b * half_b;
+    const double disc = b2 - aa * (c - outer);
+    if (!(disc > 0.0)) continue;
+    const double root = std::sqrt(disc);
+    const int32_t lo = flat_detail::CeilIn(std::clamp((-half_b - root) * inv_aa, x_min, x_max));
+    const int32_t hi = flat_detail::FloorIn(std::clamp((-half_b + root) * inv_aa, x_min, x_max));
+    if (lo > hi) continue;
+    // The core span from the same row terms; none when its discriminant is not positive.
+    const double core_disc = b2 - aa * (c - core);
+    const bool has_core = any_core && core_disc > 0.0;
+    const double core_root = std::sqrt(has_core ? core_disc : 0.0);
+    const int32_t core_lo = has_core ? flat_detail::CeilIn(std::clamp((-half_b - core_root) * inv_aa, x_min, x_max)) : 0;
+    const int32_t core_hi = has_core ? flat_detail::FloorIn(std::clamp((-half_b + core_root) * inv_aa, x_min, x_max)) : -1;
     const size_t row = static_cast<size_t>(y / kTile);
     for (uint32_t r = _row_runs[row]; r < _row_runs[row + 1]; ++r) {
       const Run& run = _runs[r];
       if (run.region != region_index) continue;
-      const double x0 = std::max<double>(lo, run.x0), x1 = std::min<double>(hi + 1.0, run.x1);
-      if (!(x0 < x1)) continue;
-      double c0 = std::max(core_lo, x0), c1 = std::min(core_hi + 1.0, x1);
-      if (!(c0 < c1)) c0 = c1 = x0;
-      fn(y, static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(c0), static_cast<int32_t>(c1));
+      const int32_t x0 = std::max(lo, run.x0), x1 = std::min(hi + 1, run.x1);
+      if (x0 >= x1) continue;
+      const int32_t c0 = std::max(core_lo, x0), c1 = std::min(core_hi + 1, x1);
+      const bool core_here = c0 < c1;
+      fn(y, x0, x1, core_here ? c0 : x0, core_here ? c1 : x0);
     }
   }
 }

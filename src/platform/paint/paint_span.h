@@ -144,11 +144,11 @@ int32_t FirstChanged(const Consts& k, const uint8_t* px, int32_t n) {
   return -1;
 }
 
-// The last changed texel of px[first, n), knowing that texel `first` changes.
+// The last changed texel of px[from, n), or -1.
 template <int kKind>
-int32_t LastChanged(const Consts& k, const uint8_t* px, int32_t first, int32_t n) {
-  for (int32_t stop = n; stop > first; stop -= 4) {
-    const int32_t start = std::max(first, stop - 4);
+int32_t LastChanged(const Consts& k, const uint8_t* px, int32_t from, int32_t n) {
+  for (int32_t stop = n; stop > from; stop -= 4) {
+    const int32_t start = std::max(from, stop - 4);
     const int32_t valid = stop - start;
     const u8x16 p = valid == 4 ? Load<u8x16>(px + 4 * start) : LoadPart(px + 4 * start, valid);
     const i32x4 ch = ChangedLanes(p, Blend4<kKind>(p, k)) & HeadLanes(valid);
@@ -156,7 +156,7 @@ int32_t LastChanged(const Consts& k, const uint8_t* px, int32_t first, int32_t n
       if (ch[lane]) return start + lane;
     }
   }
-  return first;
+  return -1;
 }
 
 /// A run painter for one blend kind and a fixed number of levels (-1: any, read from the setup).
@@ -165,30 +165,20 @@ class Run {
  public:
   explicit Run(const Setup& s) : _s(s) {}
 
-  /// Paints texels px[0, n) (RGBA8). Adds to the tally and returns the first and last changed
-  /// texel in [first, last] (false, writing nothing, when none changes).
-  bool operator()(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const {
+  /// Paints texels px[0, n) (RGBA8), which are texels x .. x + n - 1 of their row, and adds to
+  /// the tally. Widens [x0, x1] (empty while x0 > x1) to take in every texel that changed; true
+  /// when some texel changed. Texels the blend leaves as they are are written back unchanged.
+  bool operator()(uint8_t* px, int32_t n, int32_t x, SpanTally& tally, int32_t& x0, int32_t& x1) const {
+    if (n <= 0) return false;
     const Consts& k = _s.k;
-    int32_t begin = 0, end = n;
-    // Mostly both ends change, and then the whole run is painted; texels that do not change are
-    // written back as they were and count nothing, so painting them too changes no result.
-    if (n >= 4) {
-      const u8x16 head = Load<u8x16>(px), tail = Load<u8x16>(px + 4 * (n - 4));
-      const i32x4 ch_head = ChangedLanes(head, Blend4<kKind>(head, k));
-      const i32x4 ch_tail = ChangedLanes(tail, Blend4<kKind>(tail, k));
-      if (!(ch_head[0] && ch_tail[3])) {
-        begin = ch_head[0] ? 0 : FirstChanged<kKind>(k, px, n);
-        if (begin < 0) return false;
-        end = (ch_tail[3] ? n - 1 : LastChanged<kKind>(k, px, begin, n)) + 1;
-      }
-    } else {
-      if (n <= 0) return false;
-      begin = FirstChanged<kKind>(k, px, n);
-      if (begin < 0) return false;
-      end = LastChanged<kKind>(k, px, begin, n) + 1;
+    // Only texels left of x0 or right of x1 can widen it; they are looked at before they are
+    // painted, from each end up to the first that changes. Mostly that is a texel or two.
+    if (const int32_t head = std::clamp(x0 - x, 0, n); head > 0) {
+      if (const int32_t f = FirstChanged<kKind>(k, px, head); f >= 0) x0 = x + f;
     }
-    first = begin;
-    last = end - 1;
+    if (const int32_t from = std::clamp(x1 + 1 - x, 0, n); from < n) {
+      if (const int32_t l = LastChanged<kKind>(k, px, from, n); l >= 0) x1 = x + l;
+    }
 
     const int levels = kLevels >= 0 ? kLevels : _s.levels;
     i32x4 delta[Setup::kMaxLevels];
@@ -207,9 +197,9 @@ class Run {
       return o;
     };
     const i32x4 all = {-1, -1, -1, -1};
-    uint8_t* const stop = px + 4 * end;
-    uint8_t* at = px + 4 * begin;
-    if (end - begin >= 4) {
+    uint8_t* const stop = px + 4 * n;
+    uint8_t* at = px;
+    if (n >= 4) {
       for (; at + 32 <= stop; at += 32) {
         const u8x16 p0 = Load<u8x16>(at), p1 = Load<u8x16>(at + 16);
         Store(at, step(p0, all));
@@ -231,13 +221,13 @@ class Run {
         Store(back, (o & mask) | (p & ~mask));
       }
     } else {
-      const int32_t valid = end - begin;
-      const u8x16 p = LoadPart(at, valid);
-      StorePart(at, step(p, HeadLanes(valid)), valid);
+      const u8x16 p = LoadPart(at, n);
+      StorePart(at, step(p, HeadLanes(n)), n);
     }
-    tally.changed += end - begin - Sum(same);
+    const int32_t changed = n - Sum(same);
+    tally.changed += changed;
     for (int l = 0; l < levels; ++l) tally.delta[l] += Sum(delta[l]);
-    return true;
+    return changed > 0;
   }
 
  private:
@@ -255,17 +245,23 @@ class SpanPainter {
   SpanPainter(const UniformBlend& blend, const uint8_t reference[4], const int32_t* levels, int level_count);
 
   /// Paints texels px[0, n) (RGBA8). Adds to the tally and returns the first and last changed
-  /// texel in [first, last] (false, writing nothing, when none changes).
+  /// texel in [first, last] (false, changing nothing, when none changes).
   bool Paint(uint8_t* px, int32_t n, SpanTally& tally, int32_t& first, int32_t& last) const {
     bool painted = false;
-    Specialised([&](const auto& run) { painted = run(px, n, tally, first, last); });
+    int32_t x0 = n, x1 = -1;
+    Specialised([&](const auto& run) { painted = run(px, n, 0, tally, x0, x1); });
+    if (painted) {
+      first = x0;
+      last = x1;
+    }
     return painted;
   }
   /// How many of texels px[0, n) the blend would change.
   int32_t Preview(const uint8_t* px, int32_t n) const;
 
-  /// Calls fn(run) once, with run(px, n, tally, first, last) doing what Paint() does, made for
-  /// this blend and level count: many runs painted through it pay for the choice once.
+  /// Calls fn(run) once, with run(px, n, x, tally, x0, x1) (span::Run) painting runs as Paint()
+  /// does, made for this blend and level count: many runs painted through it pay for the choice
+  /// once, and a caller that keeps only the changed texels' extent looks at few texels twice.
   template <class Fn>
   void Specialised(Fn&& fn) const {
     switch (_kind) {

@@ -301,10 +301,7 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
                             const Vec3* row_points = points + static_cast<size_t>(y) * row;
                             for (int32_t x = ca; x < cb; ++x) paint_texel(x, y, row_points[x], true);
                           } else {
-                            int32_t first, last;
-                            if (!paint_run(run, cb - ca, tally, first, last)) return;
-                            x0 = std::min(x0, ca + first);
-                            x1 = std::max(x1, ca + last);
+                            if (!paint_run(run, cb - ca, ca, tally, x0, x1)) return;
                             y0 = std::min(y0, y);
                             y1 = std::max(y1, y);
                           }
