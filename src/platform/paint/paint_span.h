@@ -170,7 +170,8 @@ class Run {
   /// when some texel changed. Texels the blend leaves as they are are written back unchanged.
   bool operator()(uint8_t* px, int32_t n, int32_t x, SpanTally& tally, int32_t& x0, int32_t& x1) const {
     if (n <= 0) return false;
-    const Consts& k = _s.k;
+    // Constants in locals: texel writes could alias anything the painter points to.
+    const Consts k = _s.k;
     // Only texels left of x0 or right of x1 can widen it; they are looked at before they are
     // painted, from each end up to the first that changes. Mostly that is a texel or two.
     if (const int32_t head = std::clamp(x0 - x, 0, n); head > 0) {
@@ -181,8 +182,14 @@ class Run {
     }
 
     const int levels = kLevels >= 0 ? kLevels : _s.levels;
-    i32x4 delta[Setup::kMaxLevels];
-    for (int l = 0; l < levels; ++l) delta[l] = i32x4{};
+    u8x16 low[Setup::kMaxLevels], width[Setup::kMaxLevels];
+    i32x4 solid_within[Setup::kMaxLevels], delta[Setup::kMaxLevels];
+    for (int l = 0; l < levels; ++l) {
+      low[l] = _s.low[l];
+      width[l] = _s.width[l];
+      solid_within[l] = _s.solid_within[l];
+      delta[l] = i32x4{};
+    }
     i32x4 same = {};
     // Four texels; `lanes` are those of this run not yet painted.
     const auto step = [&](u8x16 p, i32x4 lanes) {
@@ -191,8 +198,12 @@ class Run {
       same -= ~ch & lanes;
       for (int l = 0; l < levels; ++l) {
         // Masks are -1 when at or below: (-below after) - (-below before) = above after - above before.
-        const i32x4 after = kKind == kSolid ? _s.solid_within[l] : Within(o, _s.low[l], _s.width[l]);
-        delta[l] += (after - Within(p, _s.low[l], _s.width[l])) & lanes;
+        // A solid blend's "after" is the same for every texel and is added once a run, below.
+        if constexpr (kKind == kSolid) {
+          delta[l] -= Within(p, low[l], width[l]) & lanes;
+        } else {
+          delta[l] += (Within(o, low[l], width[l]) - Within(p, low[l], width[l])) & lanes;
+        }
       }
       return o;
     };
@@ -226,7 +237,7 @@ class Run {
     }
     const int32_t changed = n - Sum(same);
     tally.changed += changed;
-    for (int l = 0; l < levels; ++l) tally.delta[l] += Sum(delta[l]);
+    for (int l = 0; l < levels; ++l) tally.delta[l] += Sum(delta[l]) + (kKind == kSolid ? n * solid_within[l][0] : 0);
     return changed > 0;
   }
 
