@@ -147,6 +147,7 @@ void FlatRegions::ForEachRow(int32_t region_index, const glm::mat3& linear, cons
   const int32_t y_end = static_cast<int32_t>(std::min<double>(region.y1, row_hi + 2.0));
   // Span ends are clamped to just outside the texture before they become integers.
   const double x_min = -1.0, x_max = static_cast<double>(_width) + 1.0;
+  const auto clamp = [x_min, x_max](double v) { return std::min(std::max(v, x_min), x_max); };
   const double outer = bounds.outer, core = bounds.core;
   const bool any_core = core > 0.0;
   for (int32_t y = y_begin; y < y_end; ++y) {
@@ -157,15 +158,15 @@ void FlatRegions::ForEachRow(int32_t region_index, const glm::mat3& linear, cons
     const double disc = b2 - aa * (c - outer);
     if (!(disc > 0.0)) continue;
     const double root = std::sqrt(disc);
-    const int32_t lo = flat_detail::CeilIn(std::clamp((-half_b - root) * inv_aa, x_min, x_max));
-    const int32_t hi = flat_detail::FloorIn(std::clamp((-half_b + root) * inv_aa, x_min, x_max));
+    const int32_t lo = flat_detail::CeilIn(clamp((-half_b - root) * inv_aa));
+    const int32_t hi = flat_detail::FloorIn(clamp((-half_b + root) * inv_aa));
     if (lo > hi) continue;
     // The core span from the same row terms; none when its discriminant is not positive.
     const double core_disc = b2 - aa * (c - core);
     const bool has_core = any_core && core_disc > 0.0;
     const double core_root = std::sqrt(has_core ? core_disc : 0.0);
-    const int32_t core_lo = has_core ? flat_detail::CeilIn(std::clamp((-half_b - core_root) * inv_aa, x_min, x_max)) : 0;
-    const int32_t core_hi = has_core ? flat_detail::FloorIn(std::clamp((-half_b + core_root) * inv_aa, x_min, x_max)) : -1;
+    const int32_t core_lo = has_core ? flat_detail::CeilIn(clamp((-half_b - core_root) * inv_aa)) : 0;
+    const int32_t core_hi = has_core ? flat_detail::FloorIn(clamp((-half_b + core_root) * inv_aa)) : -1;
     const size_t row = static_cast<size_t>(y / kTile);
     for (uint32_t r = _row_runs[row]; r < _row_runs[row + 1]; ++r) {
       const Run& run = _runs[r];

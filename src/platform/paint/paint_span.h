@@ -129,17 +129,33 @@ struct Setup {
   i32x4 solid_within[kMaxLevels];
 };
 
-// The first changed texel of px[0, n), or -1.
+// Bit i set when lane i of the mask is set.
+inline uint32_t LaneBits(i32x4 mask) {
+  i32x4 v = mask & i32x4{1, 2, 4, 8};
+  v |= __builtin_shufflevector(v, v, 2, 3, 0, 1);
+  v |= __builtin_shufflevector(v, v, 1, 0, 3, 2);
+  return static_cast<uint32_t>(v[0]);
+}
+
+// Four texels from px[i, i + 4) where the run px[0, n) has them, else the texels left in it
+// (the missing ones read as zero), with the lanes that hold run texels.
+inline u8x16 LoadGroup(const uint8_t* px, int32_t i, int32_t n, i32x4& lanes) {
+  if (i + 4 <= n) {
+    lanes = i32x4{-1, -1, -1, -1};
+    return Load<u8x16>(px + 4 * i);
+  }
+  lanes = HeadLanes(n - i);
+  return LoadPart(px + 4 * i, n - i);
+}
+
+// The first changed texel of px[0, head), or -1; px[0, n) is the whole run (n >= head).
 template <int kKind>
-int32_t FirstChanged(const Consts& k, const uint8_t* px, int32_t n) {
-  for (int32_t i = 0; i < n; i += 4) {
-    const int32_t valid = std::min(4, n - i);
-    const u8x16 p = valid == 4 ? Load<u8x16>(px + 4 * i) : LoadPart(px + 4 * i, valid);
-    const i32x4 ch = ChangedLanes(p, Blend4<kKind>(p, k)) & HeadLanes(valid);
-    if (!Any(ch)) continue;
-    for (int lane = 0; lane < 4; ++lane) {
-      if (ch[lane]) return i + lane;
-    }
+int32_t FirstChanged(const Consts& k, const uint8_t* px, int32_t head, int32_t n) {
+  for (int32_t i = 0; i < head; i += 4) {
+    i32x4 lanes;
+    const u8x16 p = LoadGroup(px, i, n, lanes);
+    const uint32_t bits = LaneBits(ChangedLanes(p, Blend4<kKind>(p, k)) & lanes & HeadLanes(head - i));
+    if (bits != 0) return i + std::countr_zero(bits);
   }
   return -1;
 }
@@ -148,13 +164,13 @@ int32_t FirstChanged(const Consts& k, const uint8_t* px, int32_t n) {
 template <int kKind>
 int32_t LastChanged(const Consts& k, const uint8_t* px, int32_t from, int32_t n) {
   for (int32_t stop = n; stop > from; stop -= 4) {
-    const int32_t start = std::max(from, stop - 4);
-    const int32_t valid = stop - start;
-    const u8x16 p = valid == 4 ? Load<u8x16>(px + 4 * start) : LoadPart(px + 4 * start, valid);
-    const i32x4 ch = ChangedLanes(p, Blend4<kKind>(p, k)) & HeadLanes(valid);
-    for (int lane = 3; lane >= 0; --lane) {
-      if (ch[lane]) return start + lane;
-    }
+    // The group of four ending at stop where the run has it, else the run's first four texels.
+    const int32_t start = std::max(0, stop - 4);
+    i32x4 lanes;
+    const u8x16 p = LoadGroup(px, start, n, lanes);
+    const i32x4 wanted = lanes & (i32x4{0, 1, 2, 3} >= from - start) & (i32x4{0, 1, 2, 3} < stop - start);
+    const uint32_t bits = LaneBits(ChangedLanes(p, Blend4<kKind>(p, k)) & wanted);
+    if (bits != 0) return start + 31 - std::countl_zero(bits);
   }
   return -1;
 }
@@ -168,14 +184,15 @@ class Run {
   /// Paints texels px[0, n) (RGBA8), which are texels x .. x + n - 1 of their row, and adds to
   /// the tally. Widens [x0, x1] (empty while x0 > x1) to take in every texel that changed; true
   /// when some texel changed. Texels the blend leaves as they are are written back unchanged.
-  bool operator()(uint8_t* px, int32_t n, int32_t x, SpanTally& tally, int32_t& x0, int32_t& x1) const {
+  [[gnu::always_inline]] bool operator()(uint8_t* px, int32_t n, int32_t x, SpanTally& tally, int32_t& x0,
+                                         int32_t& x1) const {
     if (n <= 0) return false;
     // Constants in locals: texel writes could alias anything the painter points to.
     const Consts k = _s.k;
     // Only texels left of x0 or right of x1 can widen it; they are looked at before they are
     // painted, from each end up to the first that changes. Mostly that is a texel or two.
     if (const int32_t head = std::clamp(x0 - x, 0, n); head > 0) {
-      if (const int32_t f = FirstChanged<kKind>(k, px, head); f >= 0) x0 = x + f;
+      if (const int32_t f = FirstChanged<kKind>(k, px, head, n); f >= 0) x0 = x + f;
     }
     if (const int32_t from = std::clamp(x1 + 1 - x, 0, n); from < n) {
       if (const int32_t l = LastChanged<kKind>(k, px, from, n); l >= 0) x1 = x + l;
