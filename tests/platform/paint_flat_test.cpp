@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -203,10 +204,27 @@ TEST_P(PaintWays, GiveTheBytesAndCountsOfTheTexelRule) {
     brush->blending = static_cast<PaintBlend>(rng() % 3u);
     const bool preview = i % 11 == 0;
     const kel::PaintStamp stamp = brush->MakeStamp(at, 1.0f, preview);
+    const std::vector<uint8_t> before = reference.pixels;
     const int32_t expect = reference.Stamp(stamp, road->transform().LocalToWorld());
     ASSERT_EQ(brush->Stamp(at, kel::Identity(), 1.0f, 0, 0, preview), expect) << "stamp " << i;
     const uint8_t* got = surface->Pixels();
     ASSERT_TRUE(std::equal(reference.pixels.begin(), reference.pixels.end(), got)) << "stamp " << i;
+    // The changed rectangle is exactly the bounds of the texels this stamp changed.
+    int32_t ex0 = c.width, ey0 = c.height, ex1 = 0, ey1 = 0;
+    for (int32_t y = 0; y < c.height; ++y) {
+      for (int32_t x = 0; x < c.width; ++x) {
+        const size_t at_texel = (static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4;
+        if (std::equal(&before[at_texel], &before[at_texel] + 4, &reference.pixels[at_texel])) continue;
+        ex0 = std::min(ex0, x), ey0 = std::min(ey0, y), ex1 = std::max(ex1, x + 1), ey1 = std::max(ey1, y + 1);
+      }
+    }
+    int32_t x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    if (ex1 > 0) {
+      ASSERT_TRUE(surface->TakeDirtyRect(x0, y0, x1, y1)) << "stamp " << i;
+      ASSERT_EQ((std::vector<int32_t>{x0, y0, x1, y1}), (std::vector<int32_t>{ex0, ey0, ex1, ey1})) << "stamp " << i;
+    } else {
+      ASSERT_FALSE(surface->TakeDirtyRect(x0, y0, x1, y1)) << "stamp " << i;
+    }
     for (kel::ChangeCounter* counter : counters) {
       ASSERT_EQ(counter->Count(), reference.Count(counter->ThresholdLevel())) << "stamp " << i;
     }
