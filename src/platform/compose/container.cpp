@@ -24,7 +24,7 @@ Container::BindingBuilder& Container::BindingBuilder::AsSingle() {
   return *this;
 }
 
-Container::BindingBuilder& Container::BindingBuilder::Into(std::type_index type, const char*) {
+Container::BindingBuilder& Container::BindingBuilder::Into(std::type_index type) {
   Binding& b = _c._bindings[_index];
   b.restricted = true;
   b.only_into = type;
@@ -38,10 +38,6 @@ void* Container::Find(std::type_index type, std::type_index consumer) const {
     return b.instance;
   }
   return nullptr;
-}
-
-void Container::Missing(const char* type, const char* consumer) {
-  _errors.push_back(std::string("composition: nothing offers ") + type + " to " + consumer);
 }
 
 void Container::Clear() {

@@ -20,13 +20,13 @@ class Container {
     /// Offered only to components whose type is exactly C.
     template <class C>
     BindingBuilder& WhenInjectedInto() {
-      return Into(std::type_index(typeid(C)), typeid(C).name());
+      return Into(std::type_index(typeid(C)));
     }
 
    private:
     friend class Container;
     BindingBuilder(Container& c, size_t index) : _c(c), _index(index) {}
-    BindingBuilder& Into(std::type_index type, const char* name);
+    BindingBuilder& Into(std::type_index type);
     Container& _c;
     size_t _index;
   };
@@ -49,16 +49,7 @@ class Container {
   T* Resolve(const C* consumer) const {
     return static_cast<T*>(Find(std::type_index(typeid(T)), std::type_index(typeid(*consumer))));
   }
-  /// Like Resolve, but a missing binding is recorded as an error of the scene's composition.
-  template <class T, class C>
-  T* Require(const C* consumer) {
-    T* t = Resolve<T>(consumer);
-    if (!t) Missing(typeid(T).name(), typeid(*consumer).name());
-    return t;
-  }
-
-  size_t BindingCount() const { return _bindings.size(); }
-  /// Problems found while binding or injecting (refused or missing bindings).
+  /// Problems found while binding (a single binding bound twice).
   const std::vector<std::string>& Errors() const { return _errors; }
   void Clear();
 
@@ -74,7 +65,6 @@ class Container {
   };
   BindingBuilder Add(std::type_index type, const char* name, void* instance, std::shared_ptr<void> owned);
   void* Find(std::type_index type, std::type_index consumer) const;
-  void Missing(const char* type, const char* consumer);
 
   std::vector<Binding> _bindings;
   std::vector<std::string> _errors;

@@ -57,20 +57,18 @@ void Scene::ShowWalk(SceneObject& o) {
   }
 }
 
-void Scene::HideWalk(SceneObject& o, bool stop_routines) {
+void Scene::HideWalk(SceneObject& o) {
   if (!o._shown) return;
   o._shown = false;
   for (size_t i = 0; i < o._components.size(); ++i) {
     if (o._shown) return;  // a handler showed it again
     Component& c = *o._components[i];
     if (c._live) DisableComponent(c);
-    if (stop_routines) {
-      StopRoutines(c);
-    }
+    StopRoutines(c);
   }
   for (size_t i = 0; i < o._children.size(); ++i) {
     if (o._shown) return;
-    HideWalk(*o._children[i], stop_routines);
+    HideWalk(*o._children[i]);
   }
 }
 
@@ -315,7 +313,7 @@ void Scene::CallDestroy(SceneObject& o) {
 }
 
 void Scene::DestroyNow(SceneObject& o) {
-  if (o._shown) HideWalk(o, true);
+  if (o._shown) HideWalk(o);
   CallDestroy(o);
   std::unique_ptr<SceneObject> owned = Detach(o);
   owned.reset();
@@ -345,7 +343,6 @@ void Scene::Begin(SceneObject& staging) {
     if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(_container);
   }
   for (Component* c : all) c->Inject(_container);
-  for (const std::string& e : _container.Errors()) log::Error(e);
   // Every object of the file is placed and counts as shown before any wake, so a wake may show
   // or hide any object of the level, wherever it stands in the file. Then the top-level objects
   // wake and enable in file order; whatever a handler already woke, or hid, is left as it is.

@@ -89,7 +89,6 @@ class Scene {
   SignalBus& Signals() { return _signals; }
   Container& GetContainer() { return _container; }
   DebugDraw& Debug() { return _debug; }
-  Random& GetRandom() { return GameRandom(); }
 
   /// The save store committed at the end of every frame; may be null (nothing is saved).
   KeyValueStore* Store() const { return _store; }
@@ -152,7 +151,7 @@ class Scene {
   void ShowWalk(SceneObject& object);
   void MarkShown(SceneObject& object);
   void WakeWalk(SceneObject& object);
-  void HideWalk(SceneObject& object, bool stop_routines);
+  void HideWalk(SceneObject& object);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void RunPendingFirstTicks();

@@ -21,7 +21,7 @@ void SceneObject::SetActive(bool active) {
   if (active) {
     _scene->ShowWalk(*this);
   } else if (_shown) {
-    _scene->HideWalk(*this, true);
+    _scene->HideWalk(*this);
   }
 }
 

@@ -106,7 +106,7 @@ void Transform::SetParent(Transform* parent, bool keep_world) {
   }
   const bool should_show = me.ActiveSelf() && (!new_parent || new_parent->IsShown());
   if (me.IsShown() && !should_show) {
-    scene.HideWalk(me, true);
+    scene.HideWalk(me);
   } else if (!me.IsShown() && should_show) {
     scene.ShowWalk(me);
   }
