@@ -1,0 +1,88 @@
+#include "platform/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
+#include "platform/input/input_state.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
+
+namespace kel {
+
+Camera* Camera::Main(const Scene& scene) {
+  std::vector<Camera*> all;
+  scene.FindAll(all);
+  Camera* first = nullptr;
+  for (Camera* c : all) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (c->Owner().CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+Vec2 Camera::PixelSize() const {
+  if (const InputState* input = GetScene().FindSystem<InputState>()) return input->ScreenSize();
+  return Vec2(540.0f, 960.0f);
+}
+
+float Camera::Aspect() const {
+  const Vec2 size = PixelSize();
+  return size.y > 0.0f ? size.x / size.y : 1.0f;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+  const Transform& t = Owner().transform();
+  const Vec3 eye = t.Position();
+  const Quat r = t.Rotation();
+  const Vec3 right = r * Vec3(1, 0, 0);
+  const Vec3 up = r * Vec3(0, 1, 0);
+  const Vec3 forward = r * Vec3(0, 0, 1);
+  // Rows: eye-space x = right, y = up, z = -forward.
+  glm::mat4 m(1.0f);
+  m[0][0] = right.x;
+  m[1][0] = right.y;
+  m[2][0] = right.z;
+  m[0][1] = up.x;
+  m[1][1] = up.y;
+  m[2][1] = up.z;
+  m[0][2] = -forward.x;
+  m[1][2] = -forward.y;
+  m[2][2] = -forward.z;
+  m[3][0] = -glm::dot(right, eye);
+  m[3][1] = -glm::dot(up, eye);
+  m[3][2] = glm::dot(forward, eye);
+  return m;
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspective(field_of_view * kDegToRad, aspect, near_plane, far_plane);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  const Vec2 size = PixelSize();
+  const glm::vec4 eye = ViewMatrix() * glm::vec4(world, 1.0f);
+  const glm::vec4 clip = ProjectionMatrix(Aspect()) * eye;
+  const float depth = -eye.z;
+  if (clip.w == 0.0f) return Vec3(0.0f, 0.0f, depth);
+  const float nx = clip.x / clip.w;
+  const float ny = clip.y / clip.w;
+  return Vec3((nx * 0.5f + 0.5f) * size.x, (ny * 0.5f + 0.5f) * size.y, depth);
+}
+
+void Camera::ScreenPointToRay(Vec2 screen, Vec3& origin, Vec3& direction) const {
+  const Vec2 size = PixelSize();
+  const float nx = size.x > 0.0f ? screen.x / size.x * 2.0f - 1.0f : 0.0f;
+  const float ny = size.y > 0.0f ? screen.y / size.y * 2.0f - 1.0f : 0.0f;
+  const float tan_half = std::tan(field_of_view * kDegToRad * 0.5f);
+  const Transform& t = Owner().transform();
+  const Quat r = t.Rotation();
+  const Vec3 local(nx * tan_half * Aspect(), ny * tan_half, 1.0f);
+  direction = glm::normalize(r * local);
+  origin = t.Position() + direction * (near_plane / glm::dot(direction, r * Vec3(0, 0, 1)));
+}
+
+KEL_COMPONENT(Camera, Setting("field_of_view", &Camera::field_of_view), Setting("near_plane", &Camera::near_plane),
+              Setting("far_plane", &Camera::far_plane));
+
+}  // namespace kel
