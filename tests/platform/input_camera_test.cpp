@@ -93,3 +93,17 @@ TEST(Camera, MapsThePointAheadToTheScreenCentreAndRightToTheRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Camera, AViewportGivesTheCameraItsOwnPixelSize) {
+  kel::Scene scene;
+  scene.System<kel::InputState>().SetScreenSize({1080.0f, 1920.0f});
+  auto* cam = scene.CreateObject("Cam")->AddComponent<kel::Camera>();
+  EXPECT_EQ(cam->PixelSize(), kel::Vec2(1080.0f, 1920.0f));
+  cam->viewport = {0.5f, 0.0f, 0.5f, 0.5f};
+  EXPECT_EQ(cam->PixelSize(), kel::Vec2(540.0f, 960.0f));
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 10}).x, 810.0f, 1e-3f);
+}
+
+}  // namespace

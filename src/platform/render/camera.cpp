@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -21,9 +23,25 @@ Camera* Camera::Main(const Scene& scene) {
   return first;
 }
 
-Vec2 Camera::PixelSize() const {
+Vec2 Camera::ScreenSize() const {
   if (const InputState* input = GetScene().FindSystem<InputState>()) return input->ScreenSize();
   return Vec2(540.0f, 960.0f);
+}
+
+glm::vec4 Camera::PixelRect() const {
+  const Vec2 screen = ScreenSize();
+  float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  for (size_t i = 0; i < 4 && i < viewport.size(); ++i) v[i] = viewport[i];
+  const float x0 = std::round(std::clamp(v[0], 0.0f, 1.0f) * screen.x);
+  const float y0 = std::round(std::clamp(v[1], 0.0f, 1.0f) * screen.y);
+  const float x1 = std::round(std::clamp(v[0] + v[2], 0.0f, 1.0f) * screen.x);
+  const float y1 = std::round(std::clamp(v[1] + v[3], 0.0f, 1.0f) * screen.y);
+  return glm::vec4(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+Vec2 Camera::PixelSize() const {
+  const glm::vec4 r = PixelRect();
+  return Vec2(r.z, r.w);
 }
 
 float Camera::Aspect() const {
@@ -60,20 +78,20 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-  const Vec2 size = PixelSize();
+  const glm::vec4 rect = PixelRect();
   const glm::vec4 eye = ViewMatrix() * glm::vec4(world, 1.0f);
   const glm::vec4 clip = ProjectionMatrix(Aspect()) * eye;
   const float depth = -eye.z;
   if (clip.w == 0.0f) return Vec3(0.0f, 0.0f, depth);
   const float nx = clip.x / clip.w;
   const float ny = clip.y / clip.w;
-  return Vec3((nx * 0.5f + 0.5f) * size.x, (ny * 0.5f + 0.5f) * size.y, depth);
+  return Vec3(rect.x + (nx * 0.5f + 0.5f) * rect.z, rect.y + (ny * 0.5f + 0.5f) * rect.w, depth);
 }
 
 void Camera::ScreenPointToRay(Vec2 screen, Vec3& origin, Vec3& direction) const {
-  const Vec2 size = PixelSize();
-  const float nx = size.x > 0.0f ? screen.x / size.x * 2.0f - 1.0f : 0.0f;
-  const float ny = size.y > 0.0f ? screen.y / size.y * 2.0f - 1.0f : 0.0f;
+  const glm::vec4 rect = PixelRect();
+  const float nx = rect.z > 0.0f ? (screen.x - rect.x) / rect.z * 2.0f - 1.0f : 0.0f;
+  const float ny = rect.w > 0.0f ? (screen.y - rect.y) / rect.w * 2.0f - 1.0f : 0.0f;
   const float tan_half = std::tan(field_of_view * kDegToRad * 0.5f);
   const Transform& t = Owner().transform();
   const Quat r = t.Rotation();
@@ -83,6 +101,6 @@ void Camera::ScreenPointToRay(Vec2 screen, Vec3& origin, Vec3& direction) const 
 }
 
 KEL_COMPONENT(Camera, Setting("field_of_view", &Camera::field_of_view), Setting("near_plane", &Camera::near_plane),
-              Setting("far_plane", &Camera::far_plane));
+              Setting("far_plane", &Camera::far_plane), Setting("viewport", &Camera::viewport));
 
 }  // namespace kel
