@@ -176,6 +176,8 @@ void Scene::Frame(float dt) {
   }
   for (auto& work : _posted_running) work();
   _posted_running.clear();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i].second->FeedInput(dt);
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i].second->AfterInput(dt);
 
   RunPendingFirstTicks();
 

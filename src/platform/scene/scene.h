@@ -33,6 +33,11 @@ class Installer {
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
+  /// First in the frame, after posted work: feeders (the window, a replay) fill the input state.
+  virtual void FeedInput(float /*dt*/) {}
+  /// After every feeder, before first ticks: readers of raw input that game ticks rely on
+  /// (the interface's pointer-over and selection tests).
+  virtual void AfterInput(float /*dt*/) {}
   /// Inside each fixed physics step, after the components' physics ticks.
   virtual void PhysicsStep(float /*step*/) {}
   /// After the components' ticks, before routines.
@@ -43,7 +48,7 @@ class SceneSystem {
 
 /// The scene: objects, the lifecycle driver and the frame loop.
 ///
-/// Frame order: posted work; pending first ticks (repeated until none); fixed physics steps of
+/// Frame order: posted work; systems feed input, then read it; pending first ticks (repeated until none); fixed physics steps of
 /// 0.02 s (physics ticks, then systems: trigger enter/stay); ticks; systems; routines and delayed
 /// calls; late ticks; systems; deferred destroys; one storage commit.
 class Scene {
