@@ -119,14 +119,19 @@ int RunApp(int argc, char** argv) {
     }
     for (auto& hook : app::StartHooks()) hook(scene, options);
     int frame = 0;
-    for (; frame < options.frames; ++frame) {
-      scene.Frame(dt);
-      bool go_on = true;
-      for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
-      if (!go_on) {
-        ++frame;
-        break;
+    try {
+      for (; frame < options.frames; ++frame) {
+        scene.Frame(dt);
+        bool go_on = true;
+        for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
+        if (!go_on) {
+          ++frame;
+          break;
+        }
       }
+    } catch (const CloneError& e) {
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frame, e.what());
+      code = 1;
     }
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frame, scene.Time(),
                  options.scene.c_str());

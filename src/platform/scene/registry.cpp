@@ -13,12 +13,52 @@ Registry& Registry::Instance() {
   return registry;
 }
 
+std::string Where(const std::source_location& where) {
+  std::string file = where.file_name();
+  for (const char* top : {"/src/", "/tests/", "/bench/"}) {
+    const size_t at = file.rfind(top);
+    if (at != std::string::npos) {
+      file = file.substr(at + 1);
+      break;
+    }
+  }
+  return file + ":" + std::to_string(where.line());
+}
+
 void Registry::Add(ComponentType type) {
-  if (Find(type.name)) {
-    log::Error("component registry: " + type.name + " is registered twice");
-    return;
+  const auto twice = [](const std::string& what, const std::string& first, const std::string& second) {
+    return RegistrationError(what + " is registered twice: at " + first + " and at " + second);
+  };
+  if (const ComponentType* old = Find(type.name)) throw twice("component type \"" + type.name + "\"", old->where, type.where);
+  if (const ComponentType* old = Find(type.type)) {
+    throw twice("the C++ type of \"" + type.name + "\" (already as \"" + old->name + "\")", old->where, type.where);
+  }
+  for (size_t i = 0; i < type.fields.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (type.fields[j].name == type.fields[i].name) {
+        throw twice("setting \"" + type.fields[i].name + "\" of \"" + type.name + "\"", type.fields[j].where,
+                    type.fields[i].where);
+      }
+    }
   }
   _types.push_back(std::make_unique<ComponentType>(std::move(type)));
+}
+
+void Registry::AddSceneSection(std::string name, SceneSectionHandler handler, std::source_location where) {
+  for (const Section& s : _sections) {
+    if (s.name == name) {
+      throw RegistrationError("scene-file section \"" + name + "\" is registered twice: at " + s.where + " and at " +
+                              Where(where));
+    }
+  }
+  _sections.push_back({std::move(name), std::move(handler), Where(where)});
+}
+
+const SceneSectionHandler* Registry::FindSceneSection(std::string_view name) const {
+  for (const Section& s : _sections) {
+    if (s.name == name) return &s.handler;
+  }
+  return nullptr;
 }
 
 const ComponentType* Registry::Find(std::string_view name) const {

@@ -1,13 +1,17 @@
 #pragma once
 // The component registry: one declaration per component type lists its settings, and serves
 // loading from scene files, cloning, and the settings list printed by `keldron --components`.
+// Each folder adds its types in one function (RegisterCoreTypes and the like), called at start-up:
 //
-//   KEL_COMPONENT(ZUB_Pull,
+//   registry.Add<ZUB_Pull>("ZUB_Pull", {
 //       kel::Setting("_TEMPLATE", &ZUB_Pull::TEMPLATE).Required(),
-//       kel::Setting("_PRECREATED_NUM", &ZUB_Pull::PRECREATED_NUM));
+//       kel::Setting("_PRECREATED_NUM", &ZUB_Pull::PRECREATED_NUM),
+//   });
 
 #include <functional>
 #include <memory>
+#include <source_location>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -49,10 +53,15 @@ struct ConditionalHideAttribute {
       : ConditionalSourceField(std::move(source)), HideInInspector(hide) {}
 };
 
+/// "file:line" of a place in the sources, the path shortened to below src/ or tests/.
+std::string Where(const std::source_location& where);
+
 /// One settings field of a component or record type.
 struct FieldInfo {
   std::string name;
   std::string type_name;
+  /// Where the field was declared ("src/core/core_types.cpp:12"), for registration errors.
+  std::string where;
   bool required = false;
   std::shared_ptr<ConditionalHideAttribute> conditional_hide;
   /// Reads `value` into the field of `owner`; false with `error` set on a bad value.
@@ -81,21 +90,53 @@ struct ComponentType {
   std::vector<FieldInfo> fields;
   std::function<std::unique_ptr<Component>()> create;
   uint16_t hooks = 0;
+  /// Where the type was registered ("src/core/core_types.cpp:10"), for registration errors.
+  std::string where;
   /// Converts a component of this type to the owner pointer its fields expect.
   std::function<void*(Component*)> owner_of;
   const FieldInfo* FindField(std::string_view field) const;
 };
 
+/// A type, setting or section registered twice (or badly); the message names both places.
+class RegistrationError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+/// A handler for a top-level section of a scene file other than "objects" (navigation settings
+/// and the like). It runs after every object is built and set, before the scene begins.
+using SceneSectionHandler = std::function<bool(Scene& scene, const Json& section, std::string& error)>;
+
+/// Every component type and scene-file section the program knows. Filled once at start-up by
+/// explicit calls (kel::RegisterAllTypes); nothing registers itself.
 class Registry {
  public:
+  /// The program's registry, read by loading, cloning and `--components`.
   static Registry& Instance();
+  /// Adds a component type; throws RegistrationError when its name, its C++ type or one of its
+  /// setting names is already taken, naming both registrations.
   void Add(ComponentType type);
+  /// Adds component type T under `name` with its settings, recording where it was called.
+  template <class T>
+  void Add(std::string name, std::vector<FieldInfo> fields = {},
+           std::source_location where = std::source_location::current());
+  /// Adds a handler for the top-level scene-file section `name`; a second one is a RegistrationError.
+  void AddSceneSection(std::string name, SceneSectionHandler handler,
+                       std::source_location where = std::source_location::current());
   const ComponentType* Find(std::string_view name) const;
   const ComponentType* Find(std::type_index type) const;
+  /// The handler of a scene-file section, or null.
+  const SceneSectionHandler* FindSceneSection(std::string_view name) const;
   const std::vector<std::unique_ptr<ComponentType>>& Types() const { return _types; }
 
  private:
+  struct Section {
+    std::string name;
+    SceneSectionHandler handler;
+    std::string where;
+  };
   std::vector<std::unique_ptr<ComponentType>> _types;
+  std::vector<Section> _sections;
 };
 
 /// Field conversions by C++ type. Specialise for new setting types.
@@ -329,9 +370,10 @@ struct FieldTraits<T> {
 
 /// Declares one settings field by its scene-file name and member.
 template <class C, class M>
-FieldInfo Setting(std::string name, M C::*member) {
+FieldInfo Setting(std::string name, M C::*member, std::source_location where = std::source_location::current()) {
   FieldInfo f;
   f.name = std::move(name);
+  f.where = Where(where);
   f.type_name = FieldTraits<M>::Name();
   f.load = [member](void* owner, const Json& j, LoadContext& ctx, std::string& err) {
     return FieldTraits<M>::Load(static_cast<C*>(owner)->*member, j, ctx, err);
@@ -349,30 +391,24 @@ FieldInfo Setting(std::string name, M C::*member) {
 }
 
 template <class T>
-ComponentType MakeComponentType(std::string name, std::vector<FieldInfo> fields) {
+ComponentType MakeComponentType(std::string name, std::vector<FieldInfo> fields, std::string where) {
   ComponentType t;
   t.name = std::move(name);
   t.type = std::type_index(typeid(T));
   t.fields = std::move(fields);
+  t.where = std::move(where);
   t.create = [] { return std::unique_ptr<Component>(new T()); };
   t.hooks = HooksOf<T>();
   t.owner_of = [](Component* c) -> void* { return static_cast<T*>(c); };
   return t;
 }
 
-struct RegisterComponent {
-  explicit RegisterComponent(ComponentType type) { Registry::Instance().Add(std::move(type)); }
-};
+template <class T>
+void Registry::Add(std::string name, std::vector<FieldInfo> fields, std::source_location where) {
+  Add(MakeComponentType<T>(std::move(name), std::move(fields), Where(where)));
+}
 
 }  // namespace kel
-
-#define KEL_CONCAT_INNER(a, b) a##b
-#define KEL_CONCAT(a, b) KEL_CONCAT_INNER(a, b)
-
-/// Registers a component type with its settings (in a .cpp file, at namespace scope).
-#define KEL_COMPONENT(Type, ...)                                                      \
-  static const ::kel::RegisterComponent KEL_CONCAT(kel_register_, __LINE__){         \
-      ::kel::MakeComponentType<Type>(#Type, std::vector<::kel::FieldInfo>{__VA_ARGS__})}
 
 /// Declares the settings of a plain record type (in a header, at global namespace scope).
 #define KEL_RECORD(Type, ...)                                                        \
