@@ -64,6 +64,8 @@ struct FieldInfo {
   std::string where;
   bool required = false;
   std::shared_ptr<ConditionalHideAttribute> conditional_hide;
+  /// The fields of the record this field holds (or holds a list of); null for other types.
+  const std::vector<FieldInfo>* (*record_fields)() = nullptr;
   /// Reads `value` into the field of `owner`; false with `error` set on a bad value.
   std::function<bool(void* owner, const Json& value, LoadContext& ctx, std::string& error)> load;
   /// Copies the field from `src` to `dst`, remapping references.
@@ -163,6 +165,14 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct ElementOf {
+  using type = T;
+};
+template <class T>
+struct ElementOf<std::vector<T>> {
+  using type = typename ElementOf<T>::type;
+};
 std::string TypeNameOf(const std::type_info& info);
 /// Errors read "<json pointer below the field>\t<message>"; this puts a segment in front.
 void Prefix(std::string& error, const std::string& segment);
@@ -382,6 +392,9 @@ FieldInfo Setting(std::string name, M C::*member, std::source_location where = s
     FieldTraits<M>::Copy(static_cast<const C*>(src)->*member, static_cast<C*>(dst)->*member, ctx);
   };
   f.save = [member](const void* owner) { return FieldTraits<M>::Save(static_cast<const C*>(owner)->*member); };
+  if constexpr (detail::HasRecordTraits<typename detail::ElementOf<M>::type>) {
+    f.record_fields = [] { return &RecordTraits<typename detail::ElementOf<M>::type>::Fields(); };
+  }
   f.is_empty = [member](const void* owner) {
     if constexpr (detail::IsRef<M>::value) return !(static_cast<const C*>(owner)->*member);
     else if constexpr (detail::IsVector<M>::value) return (static_cast<const C*>(owner)->*member).empty();
