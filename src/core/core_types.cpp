@@ -6,7 +6,7 @@
 #include "core/zub_signals.h"
 #include "core/zub_storage.h"
 #include "repair/zub_repair.h"
-#include "platform/scene/registry.h"
+#include "platform/content/settings.h"
 
 void RegisterCoreTypes(kel::Registry& registry) {
   registry.Add<MainInstaller>("MainInstaller", {

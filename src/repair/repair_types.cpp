@@ -1,6 +1,6 @@
 #include "repair/repair_types.h"
 
-#include "platform/scene/registry.h"
+#include "platform/content/settings.h"
 #include "repair/zub_block.h"
 #include "repair/zub_block_markers.h"
 #include "repair/zub_block_union.h"
@@ -8,6 +8,10 @@
 #include "repair/zub_dirty.h"
 #include "repair/zub_repair.h"
 #include "repair/zub_stage.h"
+
+KEL_RECORD_FIELDS(ZUB_Progress,
+    kel::Setting("_SRC", &ZUB_Progress::SRC),
+    kel::Setting("_DST", &ZUB_Progress::DST));
 
 using kel::Setting;
 

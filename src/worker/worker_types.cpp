@@ -1,6 +1,6 @@
 #include "worker/worker_types.h"
 
-#include "platform/scene/registry.h"
+#include "platform/content/settings.h"
 #include "worker/zub_ground.h"
 #include "worker/zub_ground_view.h"
 #include "worker/zub_stay_on_ground.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "all_types.h"
+#include "platform/content/settings.h"
 #include "platform/platform_types.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
@@ -121,18 +122,18 @@ TEST(Registry, EveryTypeClonesWithEverySettingChanged) {
     void* owner = type->owner_of(c);
     for (const kel::FieldInfo& f : type->fields) {
       SCOPED_TRACE(f.name);
-      const kel::Json before = f.save(owner);
+      const kel::Json before = kel::SaveField(f, owner);
       const kel::Json value = Vary(f.type_name, f.record_fields ? f.record_fields() : nullptr, before, targets);
       std::string error;
-      ASSERT_TRUE(f.load(owner, value, targets, error)) << error << " (value " << value.dump() << ")";
-      EXPECT_NE(f.save(owner), before) << "the setting kept its default";
+      ASSERT_TRUE(kel::LoadField(f, owner, value, targets, error)) << error << " (value " << value.dump() << ")";
+      EXPECT_NE(kel::SaveField(f, owner), before) << "the setting kept its default";
     }
     kel::SceneObject* copy = scene.Clone(*original);
     ASSERT_EQ(copy->ComponentCount(), 1u);
     const kel::Component* cc = copy->ComponentAt(0);
     ASSERT_EQ(cc->Type(), type.get());
     const void* copy_owner = type->owner_of(const_cast<kel::Component*>(cc));
-    for (const kel::FieldInfo& f : type->fields) EXPECT_EQ(f.save(copy_owner), f.save(owner)) << f.name;
+    for (const kel::FieldInfo& f : type->fields) EXPECT_EQ(kel::SaveField(f, copy_owner), kel::SaveField(f, owner)) << f.name;
   }
 }
 
@@ -174,7 +175,7 @@ TEST(Registry, ANameTakenTwiceIsAnErrorNamingBothPlaces) {
   EXPECT_NE(setting.find("setting \"x\" of \"Second\" is registered twice"), std::string::npos) << setting;
   EXPECT_EQ(registry.Find("Second"), nullptr);  // a refused type is not half added
 
-  auto section = [](kel::Scene&, const kel::Json&, std::string&) { return true; };
+  auto section = [](kel::Scene&, const kel::SettingIn&, std::string&) { return true; };
   registry.AddSceneSection("extra", section);
   const std::string twice = RegistrationErrorOf([&] { registry.AddSceneSection("extra", section); });
   EXPECT_NE(twice.find("section \"extra\" is registered twice: at tests/platform/registry_test.cpp:"), std::string::npos)

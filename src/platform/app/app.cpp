@@ -9,6 +9,7 @@
 
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/settings.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/scene/registry.h"
@@ -56,7 +57,7 @@ void PrintComponents() {
     std::unique_ptr<Component> probe = type->create();
     const void* owner = type->owner_of(probe.get());
     for (const FieldInfo& f : type->fields) {
-      std::string def = f.save(owner).dump();
+      std::string def = SaveField(f, owner).dump();
       std::printf("  %-24s %s%s, default %s\n", f.name.c_str(), f.type_name.c_str(), f.required ? ", required" : "",
                   def.c_str());
     }

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/content/settings.h"
+
 namespace kel {
 
 std::string LoadError::ToString() const {
@@ -107,7 +109,7 @@ class Builder {
         const FieldInfo* field = type->FindField(it.key());
         if (!field) Fail(p.file, where, "unknown field \"" + it.key() + "\" of " + type->name);
         std::string err;
-        if (!field->load(owner, it.value(), ctx, err)) FailBelow(p.file, where, err);
+        if (!LoadField(*field, owner, it.value(), ctx, err)) FailBelow(p.file, where, err);
       }
     }
     // Required references are checked once every override has been applied.
@@ -129,7 +131,7 @@ class Builder {
   void RunSections() {
     for (auto& s : _sections) {
       std::string err;
-      if (!(*Registry::Instance().FindSceneSection(s.name))(_scene, *s.json, err)) Fail(s.file, "/" + PointerKey(s.name), err);
+      if (!(*Registry::Instance().FindSceneSection(s.name))(_scene, SettingIn{*s.json}, err)) Fail(s.file, "/" + PointerKey(s.name), err);
     }
   }
 

@@ -1,7 +1,7 @@
 #include "platform/motion/motion_types.h"
 
 #include "platform/motion/particle_effect.h"
-#include "platform/scene/registry.h"
+#include "platform/content/settings.h"
 
 namespace kel {
 

@@ -2,7 +2,21 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
-#include "platform/scene/registry.h"
+#include "platform/content/settings.h"
+
+KEL_RECORD_FIELDS(kel::MeshSource,
+    kel::Setting("shape", &kel::MeshSource::shape),
+    kel::Setting("size", &kel::MeshSource::size),
+    kel::Setting("segments", &kel::MeshSource::segments),
+    kel::Setting("up", &kel::MeshSource::up),
+    kel::Setting("vertices", &kel::MeshSource::vertices),
+    kel::Setting("triangles", &kel::MeshSource::triangles),
+    kel::Setting("uvs", &kel::MeshSource::uvs));
+KEL_RECORD_FIELDS(kel::Color,
+    kel::Setting("r", &kel::Color::r),
+    kel::Setting("g", &kel::Color::g),
+    kel::Setting("b", &kel::Color::b),
+    kel::Setting("a", &kel::Color::a));
 
 namespace kel {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ui_types.h"
 
-#include "platform/scene/registry.h"
+#include "platform/content/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
