@@ -9,13 +9,14 @@
 
 namespace kel {
 
+// In the order of the source tree, which is the order `keldron --components` lists them in.
 void RegisterAllTypes(Registry& registry) {
-  RegisterPlatformTypes(registry);
   RegisterCoreTypes(registry);
+  RegisterDevtoolsTypes(registry);
+  RegisterPlatformTypes(registry);
+  RegisterPrototypeTypes(registry);
   RegisterRepairTypes(registry);
   RegisterWorkerTypes(registry);
-  RegisterPrototypeTypes(registry);
-  RegisterDevtoolsTypes(registry);
 }
 
 }  // namespace kel

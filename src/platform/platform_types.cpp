@@ -11,9 +11,9 @@ namespace kel {
 
 void RegisterPlatformTypes(Registry& registry) {
   RegisterMotionTypes(registry);
-  RegisterPhysicsTypes(registry);
   RegisterNavigationTypes(registry);
   RegisterPaintTypes(registry);
+  RegisterPhysicsTypes(registry);
   RegisterRenderTypes(registry);
   RegisterUiTypes(registry);
 }

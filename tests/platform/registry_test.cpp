@@ -1,8 +1,10 @@
 // The registry: every registered type survives a clone with all its settings, a name taken twice
 // stops start-up naming both places, and an unregistered component stops a clone.
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -13,6 +15,20 @@
 #include "platform/scene/scene.h"
 
 namespace {
+
+/// A registered type by its registered name, or by its C++ name (a reference's type name reads so
+/// when its target was registered after it, as a test file's own types are).
+const kel::ComponentType* FindByEitherName(const std::string& name) {
+  if (const kel::ComponentType* type = kel::Registry::Instance().Find(name)) return type;
+  for (const auto& type : kel::Registry::Instance().Types()) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type->type.name(), nullptr, nullptr, &status);
+    const bool same = status == 0 && demangled && name == demangled;
+    std::free(demangled);
+    if (same) return type.get();
+  }
+  return nullptr;
+}
 
 /// Resolves "@name" to the reference targets the table test made.
 class Targets : public kel::LoadContext {
@@ -29,7 +45,7 @@ class Targets : public kel::LoadContext {
     if (it == _objects.end()) {
       kel::SceneObject* o = _scene.CreateObject("target " + target);
       o->SetActive(false);
-      if (const kel::ComponentType* type = kel::Registry::Instance().Find(target)) o->AddComponent(*type);
+      if (const kel::ComponentType* type = FindByEitherName(target)) o->AddComponent(*type);
       it = _objects.emplace(target, o).first;
     }
     return "@" + target;
@@ -159,6 +175,7 @@ std::string RegistrationErrorOf(F add) {
 
 TEST(Registry, ANameTakenTwiceIsAnErrorNamingBothPlaces) {
   kel::Registry registry;
+  // Each registration and the Here() that notes its place share one line.
   registry.Add<First>("First"); const std::string first = Here();
   std::string second;
   const std::string same_name = RegistrationErrorOf([&] { registry.Add<Second>("First"); second = Here(); });
