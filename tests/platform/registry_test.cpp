@@ -9,10 +9,12 @@
 #include <string>
 
 #include "all_types.h"
+#include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
 #include "platform/platform_types.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
+#include "support/test_types.h"
 
 namespace {
 
@@ -225,6 +227,27 @@ TEST(Registry, ACloneOfAnUnregisteredComponentIsRefusedNamingIt) {
   }
   EXPECT_EQ(kel::Object::LiveCount(), live_before);  // nothing was built
   EXPECT_EQ(scene.RootCount(), 1u);
+}
+
+/// Clones its own object, with a component of an unregistered type added, when it wakes.
+struct ClonesOnWake : kel::Component {
+  void Wake() override {
+    if (Owner().GetComponent<Unregistered>()) return;
+    Owner().AddComponent<Unregistered>();
+    GetScene().Clone(Owner());
+  }
+};
+
+void AddClonerType(kel::Registry& registry) { registry.Add<ClonesOnWake>("ClonesOnWake"); }
+
+TEST(Registry, ALevelWhoseWakeClonesAnUnregisteredComponentFailsToLoad) {
+  test::UseTypes(AddClonerType);
+  kel::Scene scene;
+  kel::LoadError error;
+  const std::string text = R"({"objects": [{"name": "Cloner", "components": [{"type": "ClonesOnWake"}]}]})";
+  EXPECT_FALSE(kel::SceneLoader::LoadText(scene, text, "clones.json", ".", error));
+  EXPECT_EQ(error.file, "clones.json");
+  EXPECT_NE(error.message.find("Unregistered"), std::string::npos) << error.ToString();
 }
 
 }  // namespace
