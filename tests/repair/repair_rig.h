@@ -55,7 +55,7 @@ class SignalLog : public kel::Component {
   }
   void OnStage(const ZUB_SignalStage& s) { log->push_back(std::string("stage ") + ToString(s.STATE)); }
   void OnBlock(const ZUB_SignalBlock& s) {
-    log->push_back("block " + s.BLOCK->Owner().Name() + " " + ToString(s.TYPE));
+    log->push_back("block " + (s.BLOCK ? s.BLOCK->Owner().Name() : "none") + " " + ToString(s.TYPE));
   }
   void OnLevel(const ZUB_SignalLevel& s) {
     log->push_back(std::string("level ") + ToString(s.STATE) + " " + std::to_string(s.LEVEL_NUMBER) +

@@ -10,7 +10,6 @@
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
 #include "platform/log/log.h"
-#include "platform/math/random.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
@@ -95,7 +94,6 @@ int RunApp(int argc, char** argv) {
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
   const float dt = options.dt.value_or(1.0f / 60.0f);
-  GameRandom().Seed(options.seed);
 
   KeyValueStore store;
   if (!store.Open(options.save)) {
@@ -105,7 +103,7 @@ int RunApp(int argc, char** argv) {
 
   int code = 0;
   {
-    Scene scene;
+    Scene scene(options.seed);
     scene.SetStore(&store);
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {

@@ -11,7 +11,7 @@ namespace {
 enum ListId { kTickList = 0, kLateList = 1, kPhysicsList = 2 };
 }
 
-Scene::Scene() = default;
+Scene::Scene(uint64_t seed) : _random(seed) {}
 
 Scene::~Scene() { End(); }
 

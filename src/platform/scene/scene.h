@@ -12,6 +12,7 @@
 #include "platform/math/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/debug_draw.h"
+#include "platform/scene/object_table.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
 
@@ -56,7 +57,8 @@ class Scene {
   static constexpr float kPhysicsStep = 0.02f;
   static constexpr int kMaxPhysicsStepsPerFrame = 8;
 
-  Scene();
+  /// An empty scene whose random source starts from `seed`.
+  explicit Scene(uint64_t seed = 1);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -90,6 +92,14 @@ class Scene {
   T* FindFirst() const;
   template <class T>
   void FindAll(std::vector<T*>& out, bool include_hidden = false) const;
+
+  /// The scene's one seeded random source: the same seed and the same input give the same run.
+  ::kel::Random& Random() { return _random; }
+  /// The ids of this scene's objects.
+  const ObjectTable& Objects() const { return _objects; }
+  /// The latest version handed out to any of this scene's transforms: unchanged means no
+  /// transform of the scene changed.
+  uint64_t LatestTransformVersion() const { return _transform_version; }
 
   SignalBus& Signals() { return _signals; }
   Container& GetContainer() { return _container; }
@@ -173,6 +183,11 @@ class Scene {
   void AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent);
   void RunRoutines(float dt);
   void RunDelayedCalls(float dt);
+
+  // First, so that it outlives every object of the scene.
+  ObjectTable _objects;
+  uint64_t _transform_version = 0;
+  ::kel::Random _random;
 
   std::string _name;
   std::vector<std::unique_ptr<SceneObject>> _roots;

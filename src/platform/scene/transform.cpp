@@ -10,6 +10,9 @@
 
 namespace kel {
 
+Transform::Transform(SceneObject& owner)
+    : Object(owner.GetScene()._objects), _owner(&owner), _latest_version(&owner.GetScene()._transform_version) {}
+
 Transform* Transform::Parent() const {
   SceneObject* p = _owner->Parent();
   return p ? &p->transform() : nullptr;
