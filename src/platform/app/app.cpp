@@ -22,15 +22,10 @@ std::vector<std::function<void(Scene&, const AppOptions&)>>& StartHooks() {
   static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
-std::vector<std::function<bool(Scene&, const AppOptions&)>>& FrameHooks() {
-  static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
 
 }  // namespace
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
-void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -119,9 +114,7 @@ int RunApp(int argc, char** argv) {
     int frame = 0;
     for (; frame < options.frames; ++frame) {
       scene.Frame(dt);
-      bool go_on = true;
-      for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
-      if (!go_on) {
+      if (scene.StopRequested()) {
         ++frame;
         break;
       }

@@ -130,6 +130,11 @@ class Scene {
   /// Removes a staging object of a failed load; nothing under it was ever woken.
   void DiscardStaging(SceneObject& staging) { DestroyNow(staging); }
 
+  /// Asks the program running the scene to stop after the current frame (a developer aid that is
+  /// done, a finished check). The frame itself runs to its end.
+  void RequestStop() { _stop_requested = true; }
+  bool StopRequested() const { return _stop_requested; }
+
   /// Ends the scene: destroy calls for every woken component, then everything is freed.
   void End();
   bool Ended() const { return _ended; }
@@ -215,6 +220,7 @@ class Scene {
   int64_t _frame = 0;
   float _physics_accumulator = 0.0f;
   bool _ended = false;
+  bool _stop_requested = false;
 };
 
 template <class T>
