@@ -84,7 +84,11 @@ class Scene {
   int64_t FrameCount() const { return _frame; }
 
   size_t RootCount() const { return _roots.size(); }
-  SceneObject* Root(size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+  /// Top-level object `index`, below RootCount().
+  SceneObject* Root(size_t index) const {
+    KEL_ASSERT(index < _roots.size(), "Root(i) with i past the last top-level object: compare with RootCount() first");
+    return _roots[index].get();
+  }
   /// First top-level object with this name (or a "/"-separated path of names), or null.
   SceneObject* Find(std::string_view path) const;
   /// First T on a shown object, top level first, depth first.
@@ -221,6 +225,7 @@ class Scene {
   float _physics_accumulator = 0.0f;
   bool _ended = false;
   bool _stop_requested = false;
+  bool _in_frame = false;
 };
 
 template <class T>

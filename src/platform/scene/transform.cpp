@@ -21,8 +21,7 @@ Transform* Transform::Parent() const {
 size_t Transform::ChildCount() const { return _owner->ChildCount(); }
 
 Transform* Transform::GetChild(size_t index) const {
-  SceneObject* c = _owner->Child(index);
-  return c ? &c->transform() : nullptr;
+  return &_owner->Child(index)->transform();
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -89,6 +88,8 @@ void Transform::LookAt(const Vec3& world_target, const Vec3& up) {
 void Transform::SetParent(Transform* parent, bool keep_world) {
   SceneObject& me = *_owner;
   SceneObject* new_parent = parent ? &parent->Owner() : nullptr;
+  KEL_ASSERT(!new_parent || &new_parent->GetScene() == &me.GetScene(),
+             "SetParent() to a transform of another scene: objects never move between scenes");
   if (new_parent == me.Parent()) return;
   if (new_parent && me.Contains(*new_parent)) {
     log::Error("transform: cannot make \"" + me.Name() + "\" a child of its own descendant \"" + new_parent->Name() + "\"");

@@ -18,6 +18,7 @@ class Transform : public Object {
   /// The parent's transform, or null at the top level.
   Transform* Parent() const;
   size_t ChildCount() const;
+  /// The transform of child `index`, below ChildCount().
   Transform* GetChild(size_t index) const;
 
   /// Re-parents the owner. With keep_world the world placement stays; otherwise the local one does.
