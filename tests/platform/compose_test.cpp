@@ -6,6 +6,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "support/recorder.h"
+#include "support/log_capture.h"
 
 namespace {
 

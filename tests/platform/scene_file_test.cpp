@@ -8,6 +8,8 @@
 #include "platform/content/scene_loader.h"
 #include "platform/scene/registry.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
+#include "support/command.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/content/scene_loader.h"
-#include "repair_rig.h"
+#include "support/repair_rig.h"
 
 namespace {
 
