@@ -11,7 +11,6 @@
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
 #include "platform/log/log.h"
-#include "platform/math/random.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
@@ -24,15 +23,10 @@ std::vector<std::function<void(Scene&, const AppOptions&)>>& StartHooks() {
   static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
-std::vector<std::function<bool(Scene&, const AppOptions&)>>& FrameHooks() {
-  static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
 
 }  // namespace
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
-void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -96,7 +90,6 @@ int RunApp(int argc, char** argv) {
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
   const float dt = options.dt.value_or(1.0f / 60.0f);
-  GameRandom().Seed(options.seed);
 
   KeyValueStore store;
   if (!store.Open(options.save)) {
@@ -106,7 +99,7 @@ int RunApp(int argc, char** argv) {
 
   int code = 0;
   {
-    Scene scene;
+    Scene scene(options.seed);
     scene.SetStore(&store);
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {
@@ -123,9 +116,7 @@ int RunApp(int argc, char** argv) {
     try {
       for (; frame < options.frames; ++frame) {
         scene.Frame(dt);
-        bool go_on = true;
-        for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
-        if (!go_on) {
+        if (scene.StopRequested()) {
           ++frame;
           break;
         }
