@@ -98,10 +98,7 @@ int RunApp(int argc, char** argv) {
   GameRandom().Seed(options.seed);
 
   KeyValueStore store;
-  if (!store.Open(options.save)) {
-    std::fprintf(stderr, "keldron: cannot use the save file %s: %s\n", options.save.c_str(), store.Error().c_str());
-    return 1;
-  }
+  if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
 
   int code = 0;
   {
