@@ -348,10 +348,15 @@ void Scene::Begin(SceneObject& staging) {
   // Every object of the file is placed and counts as shown before any wake, so a wake may show
   // or hide any object of the level, wherever it stands in the file. Then the top-level objects
   // wake and enable in file order; whatever a handler already woke, or hid, is left as it is.
+  // All at once: taking them one by one from the front would cost the square of their number.
+  std::vector<std::unique_ptr<SceneObject>> staged = std::move(staging._children);
+  staging._children.clear();
   std::vector<SceneObject*> roots;
-  while (staging.ChildCount() > 0) {
-    SceneObject* o = staging.Child(0);
-    AttachTo(Detach(*o), nullptr);
+  roots.reserve(staged.size());
+  _roots.reserve(_roots.size() + staged.size());
+  for (std::unique_ptr<SceneObject>& owned : staged) {
+    SceneObject* o = owned.get();
+    AttachTo(std::move(owned), nullptr);
     MarkShown(*o);
     roots.push_back(o);
   }

@@ -525,6 +525,22 @@ void KeyValueStore::Close() {
   _last_logged_error.clear();
 }
 
+bool KeyValueStore::ReadCommitted(const std::string& path, std::map<std::string, int32_t>& values,
+                                  std::string& why) {
+  values.clear();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+    rc = Query(db, "SELECT key, value FROM kv", [&](sqlite3_stmt* s) {
+      values[ColumnText(s, 0)] = static_cast<int32_t>(sqlite3_column_int64(s, 1));
+    });
+  }
+  if (rc != SQLITE_OK) why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
 size_t KeyValueStore::Size() const { return _values.size(); }
 
 const std::string& KeyValueStore::Path() const { return _path; }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,6 +59,10 @@ class KeyValueStore {
   /// persists) and the changes stay pending for the next Commit. If the file was removed or
   /// renamed while open, a new file is made at the same path holding every current value.
   void Commit();
+
+  /// What the save file at `path` holds as last committed, read without taking the save (the game
+  /// playing on it is not disturbed); false with `why` set when it cannot be read as a save.
+  static bool ReadCommitted(const std::string& path, std::map<std::string, int32_t>& values, std::string& why);
 
   /// Number of keys with a value.
   size_t Size() const;
