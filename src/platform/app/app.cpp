@@ -70,8 +70,8 @@ int RunApp(int argc, char** argv) {
   AppOptions options;
   std::string error;
   if (!app::ParseOptions(args, options, error)) {
-    std::fprintf(stderr, "keldron: %s\n%s", error.c_str(), app::Usage().c_str());
-    return 2;
+    std::fprintf(stderr, "keldron: %s (keldron --help lists the options)\n", error.c_str());
+    return 1;
   }
   if (options.help) {
     std::printf("%s", app::Usage().c_str());

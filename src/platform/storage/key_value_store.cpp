@@ -36,9 +36,14 @@ constexpr int kOpenBusyTimeoutMs = 2000;
 // Files SQLite keeps next to a database; they belong to it and move with it.
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// Whether reading the file failed because of what it holds (not because of the disk, memory or a
+// lock): our statements are fixed, so a generic error or a format error comes from the file's own
+// schema or pages ("unsupported file format", "malformed database schema").
 bool IsCorruption(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+         primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA || primary == SQLITE_RANGE ||
+         primary == SQLITE_TOOBIG || primary == SQLITE_MISMATCH;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
