@@ -539,6 +539,13 @@ const std::vector<BadFileCase>& BadFileCases() {
                  "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
                  "WITHOUT ROWID; INSERT INTO kv VALUES('coins', 3);");
        }},
+      {"schema of a format SQLite does not know",
+       [](const std::string& path) {
+         RawExec(path, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;");
+         std::string bytes = ReadBytes(path);
+         bytes[47] = 9;  // the schema format number: only 1 to 4 exist ("unsupported file format")
+         WriteBytes(path, bytes);
+       }},
       {"kv table of the wrong shape",
        [](const std::string& path) {
          RawExec(path,
