@@ -13,7 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "all_types.h"
 #include "platform/content/scene_loader.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
 
@@ -33,6 +35,7 @@ std::map<std::string, std::string>& ShippedPrefabs() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   namespace fs = std::filesystem;
+  kel::RegisterAllTypes(kel::Registry::Instance());
   for (const auto& entry : fs::directory_iterator(fs::path(KELDRON_SOURCE_DIR) / "assets/prefabs")) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream text;

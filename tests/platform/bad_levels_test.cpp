@@ -14,7 +14,8 @@
 
 #include "platform/content/scene_loader.h"
 #include "platform/scene/scene.h"
-#include "support/recorder.h"
+#include "support/command.h"
+#include "support/temp_dir.h"
 
 namespace {
 

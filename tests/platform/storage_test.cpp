@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace kel {
 namespace {
@@ -34,44 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kKeldronApplicationId = 0x4B454C44;
 
-// A fresh folder per test, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "keldron-storage-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed: " << errno;
-    _path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (_path / name).string(); }
-  const fs::path& path() const { return _path; }
-
- private:
-  fs::path _path;
-};
-
-// Collects what is written to the developer log while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    _id = log::AddListener([this](const LogLine& line) { _lines.push_back(line); });
-  }
-  ~LogCapture() { log::RemoveListener(_id); }
-  std::vector<std::string> Texts(LogKind kind) const {
-    std::vector<std::string> texts;
-    for (const LogLine& line : _lines) {
-      if (line.kind == kind) texts.push_back(line.text);
-    }
-    return texts;
-  }
-
- private:
-  int _id = 0;
-  std::vector<LogLine> _lines;
-};
+using test::LogCapture;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -141,8 +106,8 @@ std::vector<std::string> MovedAsideFiles(const fs::path& dir) {
 }
 
 TEST(KeyValueStoreTest, CommittedValuesSurviveReopenExactly) {
-  ScratchDir dir;
-  const std::string path = dir / "nested/folders/save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("nested/folders/save.db");
   const std::string nul_key("a\0b", 3);
   const std::map<std::string, int32_t> expected = {
       {"money", 1250},
@@ -186,8 +151,8 @@ TEST(KeyValueStoreTest, CommittedValuesSurviveReopenExactly) {
 }
 
 TEST(KeyValueStoreTest, OnlyCommittedChangesReachTheFile) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore writer;
   ASSERT_TRUE(writer.Open(path));
   writer.Set("coins", 1);
@@ -221,8 +186,8 @@ TEST(KeyValueStoreTest, OnlyCommittedChangesReachTheFile) {
 }
 
 TEST(KeyValueStoreTest, CommitWritesNothingWhenNothingChanged) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore store;
   ASSERT_TRUE(store.Open(path));
   store.Set("coins", 1);
@@ -257,8 +222,8 @@ TEST(KeyValueStoreTest, CommitWritesNothingWhenNothingChanged) {
 }
 
 TEST(KeyValueStoreTest, NewFileIsStampedAsKeldronSave) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   {
     KeyValueStore store;
     ASSERT_TRUE(store.Open(path));
@@ -272,8 +237,8 @@ TEST(KeyValueStoreTest, NewFileIsStampedAsKeldronSave) {
 }
 
 TEST(KeyValueStoreTest, InMemoryStoreNeverTouchesTheDisk) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore store;
   ASSERT_TRUE(store.Open(path));
   store.Set("saved", 1);
@@ -438,8 +403,8 @@ TEST(KeyValueStoreCrashTest, KillAtAnyMomentKeepsWholeCommittedFrames) {
   };
   for (const FreeRunCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("save.db");
     int32_t stored = 0;
     for (const KillPoint& point : c.runs) {
       SCOPED_TRACE("run killed " + std::to_string(point.delay_us) + " us after report " +
@@ -465,8 +430,8 @@ TEST(KeyValueStoreCrashTest, KillAtAKnownPointKeepsExactlyTheCommittedFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("save.db");
     const std::optional<KillResult> killed =
         RunAndKill(path, {100, 60, c.stop_before_commit}, 0);
     ASSERT_TRUE(killed.has_value());
@@ -579,8 +544,8 @@ TEST(KeyValueStoreCorruptionTest, UnusableFileIsMovedAsideAndReplacedByAFreshSav
   cases.push_back({"blob value", SaveHolding("x'0102'")});
   for (const BadFileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("save.db");
     c.make(path);
     const std::string original = ReadBytes(path);
     ASSERT_FALSE(original.empty());
@@ -624,8 +589,8 @@ TEST(KeyValueStoreCorruptionTest, UnusableFileIsMovedAsideAndReplacedByAFreshSav
 }
 
 TEST(KeyValueStoreCorruptionTest, RepeatedCorruptionKeepsEveryEarlierCopy) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   std::vector<std::string> originals;
   for (unsigned round = 0; round < 3; ++round) {
     originals.push_back(RandomBytes(5000, 10 + round));
@@ -641,8 +606,8 @@ TEST(KeyValueStoreCorruptionTest, RepeatedCorruptionKeepsEveryEarlierCopy) {
 }
 
 TEST(KeyValueStoreCorruptionTest, ZeroLengthFileIsANewSave) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   WriteBytes(path, "");
   LogCapture log;
   {
@@ -662,13 +627,13 @@ TEST(KeyValueStoreCorruptionTest, ZeroLengthFileIsANewSave) {
 // Places where no save can be made, and commits that fail.
 
 TEST(KeyValueStoreFailureTest, UnusableLocationFallsBackToMemory) {
-  ScratchDir dir;
-  WriteBytes(dir / "file.txt", "not a folder");
-  fs::create_directory(dir / "folder.db");
+  test::TempDir dir;
+  WriteBytes(dir.Path("file.txt"), "not a folder");
+  fs::create_directory(dir.Path("folder.db"));
   const std::string cases[] = {
-      dir / "file.txt/save.db",
-      dir / "file.txt/deeper/still/save.db",
-      dir / "folder.db",  // the path itself is a folder: it must not be moved aside
+      dir.Path("file.txt/save.db"),
+      dir.Path("file.txt/deeper/still/save.db"),
+      dir.Path("folder.db"),  // the path itself is a folder: it must not be moved aside
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
@@ -687,14 +652,14 @@ TEST(KeyValueStoreFailureTest, UnusableLocationFallsBackToMemory) {
     EXPECT_EQ(store.Size(), 1u);
     store.Close();
   }
-  EXPECT_EQ(ReadBytes(dir / "file.txt"), "not a folder");
-  EXPECT_TRUE(fs::is_directory(dir / "folder.db"));
-  EXPECT_TRUE(fs::is_empty(dir / "folder.db"));
+  EXPECT_EQ(ReadBytes(dir.Path("file.txt")), "not a folder");
+  EXPECT_TRUE(fs::is_directory(dir.Path("folder.db")));
+  EXPECT_TRUE(fs::is_empty(dir.Path("folder.db")));
 }
 
 TEST(KeyValueStoreFailureTest, FailedCommitIsRetriedByTheNextOne) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore store;
   ASSERT_TRUE(store.Open(path));
   store.Set("coins", 1);
@@ -749,8 +714,8 @@ TEST(KeyValueStoreFailureTest, SaveRemovedWhilePlayingIsWrittenAnew) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "keldron/save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("keldron/save.db");
     LogCapture log;
     {
       KeyValueStore store;
@@ -810,8 +775,8 @@ TEST(KeyValueStoreFailureTest, SaveRemovedWhilePlayingIsWrittenAnew) {
 }
 
 TEST(KeyValueStoreFailureTest, CommitIntoAFullDiskFailsCleanlyAndRetries) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) CommitIntoAFullDisk(path);
@@ -831,8 +796,8 @@ TEST(KeyValueStoreFailureTest, CommitIntoAFullDiskFailsCleanlyAndRetries) {
 // One game per save, and saves that cannot be written.
 
 TEST(KeyValueStoreLockTest, SecondStoreOnTheSameSaveIsRefusedAndTheFirstPlaysOn) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore first;
   ASSERT_TRUE(first.Open(path));
   first.Set("PROGRESS", 2);
@@ -897,14 +862,14 @@ std::pair<int, int> OpenAtOnce(int count, const std::function<std::string(int)>&
 }
 
 TEST(KeyValueStoreLockTest, GamesStartingAtOnceNeverFailSpuriously) {
-  ScratchDir dir;
+  test::TempDir dir;
   // Eight new saves at once: every game plays.
-  EXPECT_EQ(OpenAtOnce(8, [&](int i) { return dir / ("save" + std::to_string(i) + ".db"); }),
+  EXPECT_EQ(OpenAtOnce(8, [&](int i) { return dir.Path("save" + std::to_string(i) + ".db"); }),
             std::make_pair(8, 0));
   // Eight games on one new save: one plays, the others are told it is in use.
-  EXPECT_EQ(OpenAtOnce(8, [&](int) { return dir / "shared.db"; }), std::make_pair(1, 7));
+  EXPECT_EQ(OpenAtOnce(8, [&](int) { return dir.Path("shared.db"); }), std::make_pair(1, 7));
   KeyValueStore store;
-  ASSERT_TRUE(store.Open(dir / "shared.db"));
+  ASSERT_TRUE(store.Open(dir.Path("shared.db")));
   EXPECT_TRUE(store.Has("child"));
 }
 
@@ -939,8 +904,8 @@ TEST(KeyValueStoreReadOnlyTest, ReadOnlySavePlaysOnWithoutSavingAndLeavesNothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const fs::path folder = dir.path() / "saves";
+    test::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / "saves";
     fs::create_directory(folder);
     const std::string path = (folder / "save.db").string();
     if (c.has_save) {
@@ -987,8 +952,8 @@ TEST(KeyValueStoreReadOnlyTest, ReadOnlySavePlaysOnWithoutSavingAndLeavesNothing
 }
 
 TEST(KeyValueStoreFailureTest, PathThatIsNotARegularFileIsRefused) {
-  ScratchDir dir;
-  const std::string fifo = dir / "pipe.db";
+  test::TempDir dir;
+  const std::string fifo = dir.Path("pipe.db");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   for (const std::string& path : {fifo, std::string("/dev/zero")}) {
     SCOPED_TRACE(path);

@@ -9,8 +9,8 @@
 
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/settings.h"
 #include "platform/log/log.h"
-#include "platform/math/random.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
@@ -23,15 +23,10 @@ std::vector<std::function<void(Scene&, const AppOptions&)>>& StartHooks() {
   static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
-std::vector<std::function<bool(Scene&, const AppOptions&)>>& FrameHooks() {
-  static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
 
 }  // namespace
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
-void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -56,7 +51,7 @@ void PrintComponents() {
     std::unique_ptr<Component> probe = type->create();
     const void* owner = type->owner_of(probe.get());
     for (const FieldInfo& f : type->fields) {
-      std::string def = f.save(owner).dump();
+      std::string def = SaveField(f, owner).dump();
       std::printf("  %-24s %s%s, default %s\n", f.name.c_str(), f.type_name.c_str(), f.required ? ", required" : "",
                   def.c_str());
     }
@@ -95,14 +90,13 @@ int RunApp(int argc, char** argv) {
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
   const float dt = options.dt.value_or(1.0f / 60.0f);
-  GameRandom().Seed(options.seed);
 
   KeyValueStore store;
   if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
 
   int code = 0;
   {
-    Scene scene;
+    Scene scene(options.seed);
     scene.SetStore(&store);
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {
@@ -116,14 +110,17 @@ int RunApp(int argc, char** argv) {
     }
     for (auto& hook : app::StartHooks()) hook(scene, options);
     int frame = 0;
-    for (; frame < options.frames; ++frame) {
-      scene.Frame(dt);
-      bool go_on = true;
-      for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
-      if (!go_on) {
-        ++frame;
-        break;
+    try {
+      for (; frame < options.frames; ++frame) {
+        scene.Frame(dt);
+        if (scene.StopRequested()) {
+          ++frame;
+          break;
+        }
       }
+    } catch (const CloneError& e) {
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frame, e.what());
+      code = 1;
     }
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frame, scene.Time(),
                  options.scene.c_str());
