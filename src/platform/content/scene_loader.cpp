@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -143,6 +144,7 @@ class Builder {
            "the level makes more than " + std::to_string(limits::kMaxObjectsPerLoad) +
                " objects (every object of every prefab instance counts)");
     }
+    _built = count;
     for (size_t i = 0; i < objects.size(); ++i) {
       BuildObject(objects[i], file, base_dir, "/objects/" + std::to_string(i), scope, &staging);
     }
@@ -176,6 +178,65 @@ class Builder {
       std::string err;
       if (!p.component->CheckSettings(err)) Fail(p.file, p.pointer, err);
     }
+  }
+
+  /// Refuses templates whose copies would make copies without end, pools asking for more ready
+  /// copies than the limit, and a level whose pools would make more objects than the load budget.
+  void CheckCopies(SceneObject& staging, uint64_t built) {
+    std::unordered_map<const Component*, const PendingSettings*> where;
+    for (const PendingSettings& p : _pending) where.emplace(p.component, &p);
+    auto fail_at = [&](const Component& c, const std::string& message) {
+      const auto it = where.find(&c);
+      if (it != where.end()) Fail(it->second->file, it->second->pointer, message);
+      Fail("", "", message);
+    };
+    std::unordered_map<const SceneObject*, uint64_t> cost;  // objects made by cloning once
+    std::vector<const SceneObject*> open;
+    // Objects that one copy of `object` makes: its subtree, and what the pools inside it make.
+    std::function<uint64_t(const SceneObject&, const Component&)> clone_cost = [&](const SceneObject& object,
+                                                                                   const Component& asker) {
+      if (auto it = cost.find(&object); it != cost.end()) return it->second;
+      for (const SceneObject* o : open) {
+        if (o == &object)
+          fail_at(asker, "the template holds this pool, directly or through the pools of its copies: its copies would "
+                         "make copies without end");
+      }
+      open.push_back(&object);
+      uint64_t total = 0;
+      std::vector<const SceneObject*> walk{&object};
+      while (!walk.empty() && total <= limits::kMaxObjectsPerLoad) {
+        const SceneObject* o = walk.back();
+        walk.pop_back();
+        ++total;
+        for (size_t i = 0; i < o->ComponentCount(); ++i) total += made_by(*o->ComponentAt(i));
+        for (size_t i = 0; i < o->ChildCount(); ++i) walk.push_back(o->Child(i));
+      }
+      open.pop_back();
+      total = std::min<uint64_t>(total, limits::kMaxObjectsPerLoad + 1);
+      cost.emplace(&object, total);
+      return total;
+    };
+    made_by = [&](const Component& c) -> uint64_t {
+      const SceneObject* tmpl = nullptr;
+      const int64_t copies = c.CopiesAtWake(tmpl);
+      if (copies <= 0 || tmpl == nullptr) return 0;
+      if (copies > limits::kMaxPrecreatedCopies)
+        fail_at(c, "asks for " + std::to_string(copies) + " ready copies, more than the limit of " +
+                       std::to_string(limits::kMaxPrecreatedCopies));
+      const uint64_t each = clone_cost(*tmpl, c);
+      return each > limits::kMaxObjectsPerLoad / static_cast<uint64_t>(copies) ? limits::kMaxObjectsPerLoad + 1
+                                                                               : each * static_cast<uint64_t>(copies);
+    };
+    uint64_t total = built;
+    std::vector<Component*> all;
+    staging.GetComponentsInChildren(all, true);
+    for (const Component* c : all) {
+      total += made_by(*c);
+      if (total > limits::kMaxObjectsPerLoad)
+        fail_at(*c, "with the copies its pools make the level has more than " +
+                        std::to_string(limits::kMaxObjectsPerLoad) + " objects");
+    }
+    made_by = nullptr;
   }
 
   void RunSections() {
@@ -421,6 +482,11 @@ class Builder {
     }
   }
 
+  std::function<uint64_t(const Component&)> made_by;
+ public:
+  uint64_t Built() const { return _built; }
+ private:
+  uint64_t _built = 0;
   Scene& _scene;
   const FileReader& _reader;
   std::map<std::string, uint64_t> _prefab_sizes;
@@ -491,6 +557,7 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
     Builder builder(scene, reader);
     builder.BuildFile(root, file, base_dir, *staging);
     builder.ApplySettings();
+    builder.CheckCopies(*staging, builder.Built());
     builder.RunSections();
   } catch (const Fault& fault) {
     error = fault.error;
