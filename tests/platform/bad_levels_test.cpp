@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ struct BadLevel {
   const char* pointer;  // where in it
   const char* message;  // a part of the message
 };
+
+void PrintTo(const BadLevel& c, std::ostream* os) { *os << c.name; }
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -79,6 +82,92 @@ const BadLevel kBadLevels[] = {
      "/objects/0/prefab", "empty text"},
     {"prefabs_doubling_thirty_times", PrefabExplosion, "level.json", "/objects",
      "makes more than 1000000 objects"},
+    {"pool_template_is_the_pool",
+     [] { return Level(R"({"objects": [{"id": "p", "components": [{"type": "ZUB_Pull", "_TEMPLATE": "@p"}]}]})"); },
+     "level.json", "/objects/0/components/0", "copies would make copies without end"},
+    {"pool_template_is_an_ancestor",
+     [] {
+       return Level(
+           R"({"objects": [{"id": "a", "children": [{"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@a"}]}]}]})");
+     },
+     "level.json", "/objects/0/children/0/components/0", "copies would make copies without end"},
+    {"pools_copying_each_other",
+     [] {
+       return Level(R"({"objects": [
+           {"id": "a", "active": false, "children": [{"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@b"}]}]},
+           {"id": "b", "active": false, "children": [{"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@a"}]}]}]})");
+     },
+     "level.json", "/objects/0/children/0/components/0", "copies would make copies without end"},
+    {"pool_asking_for_two_billion_copies",
+     [] {
+       return Level(R"({"objects": [{"id": "t", "active": false},
+           {"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@t", "_PRECREATED_NUM": 2147483647}]}]})");
+     },
+     "level.json", "/objects/1/components/0", "more than the limit of 100000"},
+    {"pools_making_too_many_objects",
+     [] {
+       std::string pools;
+       for (int i = 0; i < 11; ++i) {
+         pools += R"(, {"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@t", "_PRECREATED_NUM": 100000}]})";
+       }
+       return Level(R"({"objects": [{"id": "t", "active": false})" + pools + "]}");
+     },
+     "level.json", "/objects/10/components/0", "more than 1000000 objects"},
+    {"integer_beyond_64_bits_unsigned",
+     [] {
+       return Level(R"({"objects": [{"id": "t", "active": false},
+           {"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@t", "_PRECREATED_NUM": 18446744073709551615}]}]})");
+     },
+     "level.json", "/objects/1/components/0/_PRECREATED_NUM", "integer 18446744073709551615 is out of range"},
+    {"integer_just_beyond_64_bits_signed",
+     [] {
+       return Level(R"({"objects": [{"id": "t", "active": false},
+           {"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@t", "_PRECREATED_NUM": 9223372036854775808}]}]})");
+     },
+     "level.json", "/objects/1/components/0/_PRECREATED_NUM", "integer 9223372036854775808 is out of range"},
+    {"integer_beyond_32_bits",
+     [] {
+       return Level(R"({"objects": [{"id": "t", "active": false},
+           {"components": [{"type": "ZUB_Pull", "_TEMPLATE": "@t", "_PRECREATED_NUM": 2147483648}]}]})");
+     },
+     "level.json", "/objects/1/components/0/_PRECREATED_NUM", "integer 2147483648 is out of range"},
+    {"float_beyond_a_float",
+     [] { return Level(R"({"objects": [{"components": [{"type": "ParticleEffect", "duration": 1e39}]}]})"); },
+     "level.json", "/objects/0/components/0/duration", "number 1e+39 is out of range"},
+    {"vector_beyond_a_float", [] { return Level(R"({"objects": [{"position": [0, 3e38, 1e39]}]})"); }, "level.json",
+     "/objects/0/position/2", "number 1e+39 is out of range"},
+    {"two_roots_binding_one_single_instance",
+     [] {
+       return Level(R"({"objects": [
+           {"id": "storage", "components": [{"type": "ZUB_Storage"}]},
+           {"components": [{"type": "MainInstaller", "_STORAGE": "@storage"}]},
+           {"components": [{"type": "MainInstaller", "_STORAGE": "@storage"}]}]})");
+     },
+     "level.json", "/objects/2/components/0", "is bound as single but is bound more than once"},
+    {"walkable_ground_of_no_width",
+     [] {
+       return Level(R"({"objects": [
+           {"scale": [0, 1, 0], "components": [{"type": "BoxCollider"}, {"type": "NavWalkable"}]},
+           {"components": [{"type": "NavAgent"}]}]})");
+     },
+     "level.json", "/objects/1/components/0", "narrower than one cell"},
+    {"navigation_cell_larger_than_the_level",
+     [] {
+       return Level(R"({"navigation": {"cell_size": 1e30}, "objects": [
+           {"scale": [10, 1, 10], "components": [{"type": "BoxCollider"}, {"type": "NavWalkable"}]},
+           {"components": [{"type": "NavAgent"}]}]})");
+     },
+     "level.json", "/objects/1/components/0", "narrower than one cell of cell_size 1e+30"},
+    {"navigation_grid_too_fine",
+     [] {
+       return Level(R"({"navigation": {"cell_size": 1e-9}, "objects": [
+           {"scale": [10, 1, 10], "components": [{"type": "BoxCollider"}, {"type": "NavWalkable"}]},
+           {"components": [{"type": "NavAgent"}]}]})");
+     },
+     "level.json", "/objects/1/components/0", "more than the limit of 16777216"},
+    {"agents_without_walkable_ground",
+     [] { return Level(R"({"objects": [{"components": [{"type": "NavAgent"}]}]})"); }, "level.json",
+     "/objects/0/components/0", "no walkable geometry"},
 };
 
 class BadLevelTest : public ::testing::TestWithParam<BadLevel> {

@@ -174,6 +174,10 @@ class Builder {
         }
       }
     }
+  }
+
+  /// Each component's own checks, once every setting and section is in place.
+  void CheckComponents() {
     for (PendingSettings& p : _pending) {
       std::string err;
       if (!p.component->CheckSettings(err)) Fail(p.file, p.pointer, err);
@@ -237,6 +241,14 @@ class Builder {
                         std::to_string(limits::kMaxObjectsPerLoad) + " objects");
     }
     made_by = nullptr;
+  }
+
+  /// Refuses the file at the place that set up `c`.
+  [[noreturn]] void FailAt(const Component& c, const std::string& message) {
+    for (const PendingSettings& p : _pending) {
+      if (p.component == &c) Fail(p.file, p.pointer, message);
+    }
+    Fail("", "", message);
   }
 
   void RunSections() {
@@ -559,6 +571,10 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
     builder.ApplySettings();
     builder.CheckCopies(*staging, builder.Built());
     builder.RunSections();
+    builder.CheckComponents();
+    const Component* failed = nullptr;
+    std::string why;
+    if (!scene.Bind(*staging, failed, why)) builder.FailAt(*failed, why);
   } catch (const Fault& fault) {
     error = fault.error;
     scene.DiscardStaging(*staging);
