@@ -546,6 +546,12 @@ bool KeyValueStore::ReadCommitted(const std::string& path, std::map<std::string,
   return rc == SQLITE_OK;
 }
 
+void KeyValueStore::Abandon() {
+  _dirty.clear();
+  _rewrite_all = false;
+  Close();
+}
+
 size_t KeyValueStore::Size() const { return _values.size(); }
 
 const std::string& KeyValueStore::Path() const { return _path; }

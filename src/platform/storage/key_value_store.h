@@ -72,6 +72,9 @@ class KeyValueStore {
   const std::string& Error() const;
   /// Commits pending changes, closes the file and leaves an empty in-memory store.
   void Close();
+  /// Closes the file without writing the changes made since the last commit (a level that was
+  /// refused after it woke), and leaves an empty in-memory store.
+  void Abandon();
 
  private:
   enum class Outcome { ok, read_only, not_a_save, failed };
