@@ -271,7 +271,7 @@ struct FieldTraits<T> {
 
 /// Declares one settings field by its scene-file name and member.
 template <class C, class M>
-FieldInfo Setting(std::string name, M C::*member, std::source_location where = std::source_location::current()) {
+FieldInfo Setting(std::string name, M C::*member, ::kel::SourcePlace where = ::kel::SourcePlace::Current()) {
   FieldInfo f;
   f.name = std::move(name);
   f.where = Where(where);
