@@ -12,7 +12,7 @@
 #include "platform/scene/scene.h"
 
 KEL_COMPONENT(MakeScreenshotByMouseClick,
-              kel::Setting("mainCamera", &MakeScreenshotByMouseClick::mainCamera).Required());
+              kel::Setting("mainCamera", &MakeScreenshotByMouseClick::mainCamera));
 
 namespace {
 
@@ -42,8 +42,11 @@ std::string MakeScreenshotByMouseClick::FileName(int32_t number, kel::Vec2 camer
 void MakeScreenshotByMouseClick::Tick() {
   kel::Scene& scene = GetScene();
   if (!scene.System<kel::InputState>().MouseWentDown(kel::MouseButton::right)) return;
-  const kel::Camera* camera = mainCamera.Get();
-  if (!camera) return;  // the camera was destroyed: nothing names the shot
+  const kel::Camera* camera = mainCamera ? mainCamera.Get() : kel::Camera::Main(scene);
+  if (!camera) {
+    kel::log::Warning("screenshot: no camera to take the shot's size from; nothing saved");
+    return;
+  }
   const std::string path = FileName(counter, camera->PixelSize(), scene.Name());
   MakeFolder();
   scene.System<kel::ScreenCapture>().Request(path);

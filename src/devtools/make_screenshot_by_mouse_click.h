@@ -17,7 +17,8 @@ class MakeScreenshotByMouseClick : public kel::Component {
   /// Where the shots go, relative to the working folder; made when missing.
   static constexpr std::string_view kFolder = "Assets/Screenshots";
 
-  /// The camera whose size in pixels names the shots (scene setting, required).
+  /// The camera whose size in pixels names the shots (scene setting); when it is not set, the
+  /// scene's main camera at the time of the shot.
   kel::Ref<kel::Camera> mainCamera;
   /// Number of the next shot.
   int32_t counter = 1;
