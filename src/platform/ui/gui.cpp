@@ -226,11 +226,16 @@ bool Toggle(bool value, std::string_view text, const TextStyle& style, float wid
   const bool hovered = ImGui::IsItemHovered();
   const bool held = ImGui::IsItemActive();
 
-  // A check box as tall as the text, then the text, both centred in the control's height.
+  // A check box, then the text, both centred in the control's height; text wider than the
+  // control is drawn smaller until it fits rather than cut off or run into the next control.
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImGuiStyle& skin = ImGui::GetStyle();
-  const float font_size = ImGui::GetFontSize();
-  const float box = std::min(font_size, size.y);
+  const std::string_view shown = ShownText(text);
+  const float box = std::min(ImGui::GetFontSize() * 0.75f, size.y);
+  const float room = size.x - box - skin.FramePadding.x * 0.5f - skin.ItemInnerSpacing.x;
+  const float text_width = ImGui::CalcTextSize(label, label + shown.size()).x;
+  const float font_size =
+      ImGui::GetFontSize() * (text_width > room && room > 0.0f ? std::max(0.5f, room / text_width) : 1.0f);
   const ImVec2 box_lo(at.x + skin.FramePadding.x * 0.5f, at.y + (size.y - box) * 0.5f);
   const ImVec2 box_hi(box_lo.x + box, box_lo.y + box);
   const ImGuiCol frame = held ? ImGuiCol_FrameBgActive : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg;
@@ -245,7 +250,7 @@ bool Toggle(bool value, std::string_view text, const TextStyle& style, float wid
   }
   const ImVec2 text_at(box_hi.x + skin.ItemInnerSpacing.x, at.y + (size.y - font_size) * 0.5f);
   list->AddText(ImGui::GetFont(), font_size, text_at, ImGui::ColorConvertFloat4ToU32(ToImGui(style.color)), label,
-                label + ShownText(text).size());
+                label + shown.size());
   list->PopClipRect();
   AfterControl(text);
   return value;
