@@ -50,6 +50,7 @@ void FeedPointer(Scene& scene, ImGuiIO& io) {
   const InputState& in = scene.System<InputState>();
   const Vec2 screen = in.ScreenSize();
   if (screen.x > 0.0f && screen.y > 0.0f) io.DisplaySize = ImVec2(screen.x, screen.y);
+  if (io.DisplaySize.x < 0.0f || io.DisplaySize.y < 0.0f) io.DisplaySize = ImVec2(0.0f, 0.0f);  // never measured
   const float height = io.DisplaySize.y;
   bool down[3] = {};
   for (int b = 0; b < 3; ++b) {
