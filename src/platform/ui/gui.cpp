@@ -115,7 +115,8 @@ void Box(const Rect& rect) {
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   const ImVec2 lo(rect.x, rect.y);
   const ImVec2 hi(rect.x + rect.width, rect.y + rect.height);
-  list->AddRectFilled(lo, hi, ImGui::GetColorU32(ImGuiCol_WindowBg), style.WindowRounding);
+  // See-through enough to keep the game in view behind a full-screen box.
+  list->AddRectFilled(lo, hi, ImGui::GetColorU32(ImGuiCol_WindowBg, 0.8f), style.WindowRounding);
   list->AddRect(lo, hi, ImGui::GetColorU32(ImGuiCol_Border), style.WindowRounding);
 }
 
