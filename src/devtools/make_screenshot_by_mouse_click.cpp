@@ -8,11 +8,7 @@
 #include "platform/input/input_state.h"
 #include "platform/log/log.h"
 #include "platform/render/screen_capture.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
-
-KEL_COMPONENT(MakeScreenshotByMouseClick,
-              kel::Setting("mainCamera", &MakeScreenshotByMouseClick::mainCamera));
 
 namespace {
 

@@ -4,13 +4,9 @@
 
 #include "devtools/gui_helper.h"
 #include "platform/app/running_platform.h"
-#include "platform/input/key_names.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/gui_passes.h"
-
-KEL_COMPONENT(SimpleDebugConsole, kel::Setting("toggleKey", &SimpleDebugConsole::toggleKey));
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/settings.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/scene/registry.h"
@@ -56,7 +57,7 @@ void PrintComponents() {
     std::unique_ptr<Component> probe = type->create();
     const void* owner = type->owner_of(probe.get());
     for (const FieldInfo& f : type->fields) {
-      std::string def = f.save(owner).dump();
+      std::string def = SaveField(f, owner).dump();
       std::printf("  %-24s %s%s, default %s\n", f.name.c_str(), f.type_name.c_str(), f.required ? ", required" : "",
                   def.c_str());
     }
@@ -119,14 +120,19 @@ int RunApp(int argc, char** argv) {
     }
     for (auto& hook : app::StartHooks()) hook(scene, options);
     int frame = 0;
-    for (; frame < options.frames; ++frame) {
-      scene.Frame(dt);
-      bool go_on = true;
-      for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
-      if (!go_on) {
-        ++frame;
-        break;
+    try {
+      for (; frame < options.frames; ++frame) {
+        scene.Frame(dt);
+        bool go_on = true;
+        for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
+        if (!go_on) {
+          ++frame;
+          break;
+        }
       }
+    } catch (const CloneError& e) {
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frame, e.what());
+      code = 1;
     }
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frame, scene.Time(),
                  options.scene.c_str());

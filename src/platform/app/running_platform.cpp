@@ -4,8 +4,6 @@
 #include <TargetConditionals.h>
 #endif
 
-#include "platform/app/options.h"
-
 namespace kel {
 
 RunningPlatform::RunningPlatform(Scene&) : _phone(BuiltForPhone()) {}
@@ -18,15 +16,4 @@ bool RunningPlatform::BuiltForPhone() {
 #endif
 }
 
-namespace {
-
-const bool kRegistered = [] {
-  app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
-  app::AddStartHook([](Scene& scene, const AppOptions& options) {
-    if (options.Has("--phone")) scene.System<RunningPlatform>().SetPhone(true);
-  });
-  return true;
-}();
-
-}  // namespace
 }  // namespace kel

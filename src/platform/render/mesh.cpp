@@ -163,7 +163,4 @@ bool MeshHolder::CheckSettings(std::string& error) {
   return _mesh != nullptr;
 }
 
-KEL_COMPONENT(MeshHolder, Setting("mesh", &MeshHolder::mesh));
-KEL_COMPONENT(MeshRenderer, Setting("visible", &MeshRenderer::visible), Setting("color", &MeshRenderer::color));
-
 }  // namespace kel

@@ -1,0 +1,20 @@
+#include "platform/motion/motion_types.h"
+
+#include "platform/motion/particle_effect.h"
+#include "platform/content/settings.h"
+
+namespace kel {
+
+void RegisterMotionTypes(Registry& registry) {
+  registry.Add<ParticleEffect>("ParticleEffect", {
+      Setting("duration", &ParticleEffect::duration),
+      Setting("loop", &ParticleEffect::loop),
+      Setting("play_on_wake", &ParticleEffect::play_on_wake),
+      Setting("rate", &ParticleEffect::rate),
+      Setting("burst", &ParticleEffect::burst),
+      Setting("lifetime", &ParticleEffect::lifetime),
+      Setting("speed", &ParticleEffect::speed),
+  });
+}
+
+}  // namespace kel
