@@ -164,6 +164,8 @@ bool MeshHolder::CheckSettings(std::string& error) {
 }
 
 KEL_COMPONENT(MeshHolder, Setting("mesh", &MeshHolder::mesh));
-KEL_COMPONENT(MeshRenderer, Setting("visible", &MeshRenderer::visible), Setting("color", &MeshRenderer::color));
+KEL_COMPONENT(MeshRenderer, Setting("visible", &MeshRenderer::visible), Setting("color", &MeshRenderer::color),
+              Setting("texture", &MeshRenderer::texture), Setting("flat", &MeshRenderer::flat),
+              Setting("cast_shadows", &MeshRenderer::cast_shadows));
 
 }  // namespace kel

@@ -1,6 +1,9 @@
 #include "platform/ui/button.h"
 
+#include "platform/render/mesh.h"  // the Color record of scene files
 #include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/interface_touch.h"
 
 namespace kel {
 
@@ -10,6 +13,13 @@ bool Button::Click() {
   return true;
 }
 
-KEL_COMPONENT(Button, Setting("interactable", &Button::interactable));
+void Button::OnEnable() { GetScene().System<InterfaceTouch>().Add(*this); }
+
+void Button::OnDisable() {
+  _pressed = false;
+  if (InterfaceTouch* touch = GetScene().FindSystem<InterfaceTouch>()) touch->Remove(*this);
+}
+
+KEL_COMPONENT(Button, Setting("interactable", &Button::interactable), Setting("pressed_color", &Button::pressed_color));
 
 }  // namespace kel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/mesh.h"  // the Color record of scene files
 #include "platform/scene/registry.h"
 
 namespace kel {
@@ -14,9 +15,14 @@ bool Image::CheckSettings(std::string& error) {
     error = "\"fill\" must lie within 0..1";
     return false;
   }
+  if (fill_method != "horizontal" && fill_method != "vertical") {
+    error = "\"fill_method\" is \"horizontal\" or \"vertical\"";
+    return false;
+  }
   return true;
 }
 
-KEL_COMPONENT(Image, Setting("fill", &Image::fill));
+KEL_COMPONENT(Image, Setting("fill", &Image::fill), Setting("color", &Image::color), Setting("texture", &Image::texture),
+              Setting("corner_radius", &Image::corner_radius), Setting("fill_method", &Image::fill_method));
 
 }  // namespace kel

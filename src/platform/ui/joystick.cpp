@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/mesh.h"  // the Color record of scene files
 #include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/interface_touch.h"
 
 namespace kel {
 
@@ -13,6 +16,14 @@ float Axis(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f); 
 
 void Joystick::SetValues(float horizontal, float vertical) { _value = Vec2(Axis(horizontal), Axis(vertical)); }
 
-KEL_COMPONENT(Joystick);
+void Joystick::OnEnable() { GetScene().System<InterfaceTouch>().Add(*this); }
+
+void Joystick::OnDisable() {
+  if (_finger >= 0) Release();
+  _finger = -1;
+  if (InterfaceTouch* touch = GetScene().FindSystem<InterfaceTouch>()) touch->Remove(*this);
+}
+
+KEL_COMPONENT(Joystick, Setting("ring_color", &Joystick::ring_color), Setting("knob_color", &Joystick::knob_color));
 
 }  // namespace kel

@@ -1,0 +1,36 @@
+#include "platform/render/directional_light.h"
+
+#include "platform/render/mesh.h"  // the Color record of scene files
+#include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
+
+namespace kel {
+
+DirectionalLight* DirectionalLight::Main(const Scene& scene) {
+  std::vector<DirectionalLight*> all;
+  scene.FindAll(all);
+  for (DirectionalLight* l : all) {
+    if (l->IsActiveAndEnabled()) return l;
+  }
+  return nullptr;
+}
+
+bool DirectionalLight::CheckSettings(std::string& error) {
+  if (!(intensity >= 0.0f) || !(ambient >= 0.0f)) {
+    error = "\"intensity\" and \"ambient\" must not be negative";
+    return false;
+  }
+  if (!(shadow_strength >= 0.0f && shadow_strength <= 1.0f)) {
+    error = "\"shadow_strength\" must lie within 0..1";
+    return false;
+  }
+  return true;
+}
+
+KEL_COMPONENT(DirectionalLight, Setting("color", &DirectionalLight::color),
+              Setting("intensity", &DirectionalLight::intensity), Setting("sky", &DirectionalLight::sky),
+              Setting("ground", &DirectionalLight::ground), Setting("ambient", &DirectionalLight::ambient),
+              Setting("shadows", &DirectionalLight::shadows),
+              Setting("shadow_strength", &DirectionalLight::shadow_strength));
+
+}  // namespace kel
