@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -27,9 +28,10 @@ struct Drawn {
   bool ok = false;
   std::string error;
 
-  Drawn() {
+  explicit Drawn(int samples = 4) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     kel::Window::Options o;
+    o.samples = samples;
     o.vsync = false;
     o.hidden = true;
     window = kel::Window::Open(o, error);
@@ -50,62 +52,70 @@ struct Drawn {
 };
 
 void BM_RenderFrameRepair(benchmark::State& state) {
-  Drawn d;
+  Drawn d(static_cast<int>(state.range(0)));
   if (!d.ok) return state.SkipWithError(d.error.c_str());
   for (auto _ : state) {
     d.renderer.Draw(d.scene, d.window->DrawableSize());
     glFinish();
   }
-  kel::bench::FigureTime(state, "render_frame_repair", "ms");
-  kel::bench::Figure(state, "draw_calls_repair", d.renderer.Stats().draw_calls, "calls");
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (state.range(0) > 1) {
+    kel::bench::FigureTime(state, "render_frame_repair", "ms");
+    kel::bench::Figure(state, "draw_calls_repair", d.renderer.Stats().draw_calls, "calls");
+    kel::bench::Figure(state, "render_samples_repair", samples, "samples");
+  } else {
+    kel::bench::FigureTime(state, "render_frame_repair_no_msaa", "ms");
+  }
 }
-BENCHMARK(BM_RenderFrameRepair)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Wall time: Mesa draws on its own threads, so the main thread's CPU time says little.
+BENCHMARK(BM_RenderFrameRepair)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-// One stamp on a shown road surface, then a frame: the bytes uploaded over the texels of the
-// rectangle the stamp changed.
+// One stamp on the shown road, then a frame: the bytes uploaded over the texels of the
+// rectangles the stamp changed (summed over every surface it reached).
 void BM_PaintUploadPerStamp(benchmark::State& state) {
   Drawn d;
   if (!d.ok) return state.SkipWithError(d.error.c_str());
-  std::vector<kel::PaintableSurface*> surfaces;
-  d.scene.FindAll(surfaces);
-  kel::PaintableSurface* surface = nullptr;
-  for (kel::PaintableSurface* s : surfaces)
-    if (s->IsActiveAndEnabled()) surface = s;
-  if (!surface) return state.SkipWithError("no shown paintable surface");
+  std::vector<kel::PaintableSurface*> all, surfaces;
+  d.scene.FindAll(all);
+  for (kel::PaintableSurface* s : all)
+    if (s->IsActiveAndEnabled() && s->Build()) surfaces.push_back(s);
+  if (surfaces.empty()) return state.SkipWithError("no shown paintable surface");
   auto* brush = d.scene.CreateObject("Brush")->AddComponent<kel::PaintSphere>();
   brush->radius = 0.4f;
-  const int32_t w = surface->Width(), h = surface->Height();
-  std::vector<uint8_t> before;
+  std::vector<std::vector<uint8_t>> before(surfaces.size());
   double bytes = 0, texels = 0;
   int step = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    before.assign(surface->Pixels(), surface->Pixels() + static_cast<size_t>(w) * h * 4);
+    for (size_t k = 0; k < surfaces.size(); ++k)
+      before[k].assign(surfaces[k]->Pixels(),
+                       surfaces[k]->Pixels() + static_cast<size_t>(surfaces[k]->Width()) * surfaces[k]->Height() * 4);
     brush->color = kel::Color{(step % 2) ? 0.9f : 0.1f, 0.2f, 0.2f, 1.0f};
     kel::Vec3 lo, hi;
-    surface->WorldBounds(lo, hi);
+    surfaces[0]->WorldBounds(lo, hi);
     const float t = static_cast<float>(step % 7) / 7.0f;
     brush->Stamp(kel::Vec3(lo.x + (hi.x - lo.x) * t, hi.y, lo.z + (hi.z - lo.z) * (1.0f - t)), kel::Identity());
     ++step;
-    int32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
-        if (std::equal(before.begin() + static_cast<std::ptrdiff_t>(i), before.begin() + static_cast<std::ptrdiff_t>(i + 4),
-                       surface->Pixels() + i))
-          continue;
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x + 1);
-        y1 = std::max(y1, y + 1);
-      }
+    for (size_t k = 0; k < surfaces.size(); ++k) {
+      const int32_t w = surfaces[k]->Width(), h = surfaces[k]->Height();
+      const uint8_t* now = surfaces[k]->Pixels();
+      int32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+          if (std::equal(now + i, now + i + 4, before[k].begin() + static_cast<std::ptrdiff_t>(i))) continue;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x + 1);
+          y1 = std::max(y1, y + 1);
+        }
+      if (x1 > x0) texels += static_cast<double>(x1 - x0) * (y1 - y0);
+    }
     state.ResumeTiming();
     d.renderer.Draw(d.scene, d.window->DrawableSize());
     glFinish();
-    if (x1 > x0) {
-      texels += static_cast<double>(x1 - x0) * (y1 - y0);
-      bytes += static_cast<double>(d.renderer.Stats().paint_upload_bytes);
-    }
+    bytes += static_cast<double>(d.renderer.Stats().paint_upload_bytes);
   }
   kel::bench::Figure(state, "paint_upload_bytes_per_stamp", texels > 0 ? bytes / texels : 0.0, "bytes per texel");
 }

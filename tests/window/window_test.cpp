@@ -2,10 +2,9 @@
 // level, a drag with the mouse steers the prototype's joystick, and closing the window keeps the
 // save. Run under xvfb-run by CTest; without a display the tests skip.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 
 #include "platform/storage/key_value_store.h"
 #include "support/recorder.h"
+#include "x_window.h"
 
 extern char** environ;
 
@@ -49,7 +49,21 @@ class Game {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    if (posix_spawn(&_pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) _pid = -1;
+    // The GL driver and D-Bus keep allocations past exit, from libraries unloaded by then, that
+    // the leak checker can neither name nor suppress: the game's own leaks are checked by the
+    // headless tests.
+    std::vector<std::string> env;
+    std::string asan = "ASAN_OPTIONS=";
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("ASAN_OPTIONS=", 0) == 0) asan = entry + ":";
+      else env.push_back(entry);
+    }
+    env.push_back(asan + "detect_leaks=0");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&_pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) _pid = -1;
     posix_spawn_file_actions_destroy(&fa);
   }
   ~Game() {
@@ -83,45 +97,6 @@ class Game {
   pid_t _pid = -1;
   bool _done = false;
 };
-
-/// The X window named `title`, waited for up to `seconds`; 0 when none appears.
-Window FindWindow(Display* d, const std::string& title, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    Window root_ret, parent;
-    Window* children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root_ret, &parent, &children, &n)) {
-      for (unsigned int i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attr;
-        if (XFetchName(d, children[i], &name) && name) {
-          if (title == name && XGetWindowAttributes(d, children[i], &attr) && attr.map_state == IsViewable)
-            found = children[i];
-          XFree(name);
-        }
-      }
-      if (children) XFree(children);
-    }
-    if (found) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return 0;
-}
-
-/// Asks the window to close, as a window manager's close button does.
-void CloseWindow(Display* d, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
-}
 
 struct Image {
   int w = 0, h = 0;
@@ -201,10 +176,9 @@ TEST(Window, AMouseDragSteersThePrototypeJoystick) {
   Game game({"--scene", Level("prototype.json"), "--save", dir.Path("s.db"), "--report", "Player", "--screenshot",
              shot},
             dir.Path("out.txt"));
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr);
-  const Window w = FindWindow(d, "Keldron", 60);
+  const unsigned long w = test::FindXWindow("Keldron", 60);
   ASSERT_NE(w, 0u) << game.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the first frames
   // The stick's centre stands 185 pixels above the bottom middle of a 540 x 960 window; push it
   // up and to the right, hold, let go.
   const std::string id = std::to_string(w);
@@ -212,8 +186,7 @@ TEST(Window, AMouseDragSteersThePrototypeJoystick) {
                            id + " 300 740 sleep 0.2 mousemove --window " + id +
                            " 330 700 sleep 1.5 mouseup 1 sleep 0.5";
   ASSERT_EQ(std::system(drag.c_str()), 0);
-  CloseWindow(d, w);
-  XCloseDisplay(d);
+  test::CloseXWindow(w);
   ASSERT_EQ(game.Wait(30), 0) << game.Output();
   const std::string out = game.Output();
   const size_t at = out.find("report: Player at ");
@@ -239,13 +212,10 @@ TEST(Window, ClosingTheWindowKeepsEverySavedValue) {
     store.Commit();
   }
   Game game({"--scene", Level("repair.json"), "--save", save}, dir.Path("out.txt"));
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr);
-  const Window w = FindWindow(d, "Keldron", 60);
+  const unsigned long w = test::FindXWindow("Keldron", 60);
   ASSERT_NE(w, 0u) << game.Output();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  CloseWindow(d, w);
-  XCloseDisplay(d);
+  test::CloseXWindow(w);
   ASSERT_EQ(game.Wait(30), 0) << game.Output();
   kel::KeyValueStore store;
   ASSERT_TRUE(store.Open(save));

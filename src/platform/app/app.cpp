@@ -194,24 +194,6 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
-  if (!options.headless) {
-    Window::Options wo;
-    wo.width = options.width;
-    wo.height = options.height;
-    window = Window::Open(wo, error);
-    if (!window) {
-      std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
-    } else {
-      renderer = std::make_unique<Renderer>();
-      if (!renderer->Init(error)) {
-        std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
-        return 1;
-      }
-    }
-  }
-
   {
     Scene scene;
     scene.SetStore(&store);
@@ -220,11 +202,30 @@ int RunApp(int argc, char** argv) {
         log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
       });
     }
-    if (window) scene.System<InputState>().SetScreenSize(window->DrawableSize());
+    if (!options.headless)
+      scene.System<InputState>().SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
     LoadError load_error;
     if (!SceneLoader::LoadFile(scene, options.scene, load_error)) {
       std::fprintf(stderr, "keldron: %s\n", load_error.ToString().c_str());
       return 1;
+    }
+    // The window opens once the level has loaded, so the player never sees an empty one.
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!options.headless) {
+      Window::Options wo;
+      wo.width = options.width;
+      wo.height = options.height;
+      window = Window::Open(wo, error);
+      if (!window) {
+        std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
+      } else {
+        renderer = std::make_unique<Renderer>();
+        if (!renderer->Init(error)) {
+          std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
+          return 1;
+        }
+      }
     }
     for (auto& hook : app::StartHooks()) hook(scene, options);
     const int frames = RunFrames(scene, store, options, window.get(), renderer.get());
@@ -233,9 +234,8 @@ int RunApp(int argc, char** argv) {
     Report(scene, options);
     scene.End();
     store.Commit();
+    renderer.reset();
   }
-  renderer.reset();
-  window.reset();
   store.Close();
   return 0;
 }

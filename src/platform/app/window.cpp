@@ -83,9 +83,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   }
   std::unique_ptr<Window> win(new Window());
   SDL_GLContext context = nullptr;
-  SDL_Window* w = TryCreate(options, 4, context);
-  int samples = 4;
-  if (!w) {
+  int samples = options.samples > 1 ? options.samples : 0;
+  SDL_Window* w = TryCreate(options, samples, context);
+  if (!w && samples > 1) {
     samples = 0;
     w = TryCreate(options, 0, context);
   }

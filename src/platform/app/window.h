@@ -29,6 +29,7 @@ class Window {
     std::string title = "Keldron";
     bool vsync = true;
     bool hidden = false;  // draw without showing anything (benchmarks)
+    int samples = 4;      // multisampling asked for; 0 or 1 for none
   };
 
   ~Window();

@@ -7,7 +7,8 @@
 namespace kel {
 
 DirectionalLight* DirectionalLight::Main(const Scene& scene) {
-  std::vector<DirectionalLight*> all;
+  static std::vector<DirectionalLight*> all;  // kept, so a frame's lookup allocates nothing
+  all.clear();
   scene.FindAll(all);
   for (DirectionalLight* l : all) {
     if (l->IsActiveAndEnabled()) return l;

@@ -67,11 +67,12 @@ float Noise(vec2 p) {
 float Shadow() {
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(u_shadow, vec3(p.xy + vec2(float(x), float(y)) * u_shadow_texel * 1.5, p.z - 0.0008));
-  return lit / 9.0;
+  // Four filtered taps (each already a 2 x 2 comparison) a texel and a half apart.
+  float r = u_shadow_texel * 1.5;
+  float z = p.z - 0.0008;
+  float lit = texture(u_shadow, vec3(p.xy + vec2(-r, -r), z)) + texture(u_shadow, vec3(p.xy + vec2(r, -r), z)) +
+              texture(u_shadow, vec3(p.xy + vec2(-r, r), z)) + texture(u_shadow, vec3(p.xy + vec2(r, r), z));
+  return lit * 0.25;
 }
 
 void main() {
