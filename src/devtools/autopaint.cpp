@@ -140,15 +140,11 @@ bool Step(kel::Scene& scene) {
   return true;
 }
 
-namespace {
-
-const bool kRegistered = [] {
+void Install() {
   kel::app::DeclareFlag("--autopaint", "paint the whole level with a scripted brush (developer aid)");
   kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
     return !options.Has("--autopaint") || Step(scene);
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace autopaint

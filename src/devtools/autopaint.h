@@ -18,4 +18,7 @@ inline constexpr int kFramesAfterDone = 5;
 /// One frame of the scripted brush; false once the level is done (or has no repair level).
 bool Step(kel::Scene& scene);
 
+/// Declares the --autopaint flag and adds the frame hook that runs it (once, at start-up).
+void Install();
+
 }  // namespace autopaint

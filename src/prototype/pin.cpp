@@ -32,4 +32,3 @@ void Pin::Unpin() {
 
 void Pin::Test() { block = false; }
 
-KEL_COMPONENT(Pin, kel::Setting("button", &Pin::button));

@@ -59,5 +59,3 @@ int RunCommand(const std::string& command, std::string& output) {
 }
 
 }  // namespace test
-
-KEL_COMPONENT(test::Recorder);

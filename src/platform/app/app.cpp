@@ -18,6 +18,7 @@
 #include "platform/app/window.h"
 #include "platform/app/window_input.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/settings.h"
 #include "platform/log/log.h"
 #include "platform/input/input_state.h"
 #include "platform/math/random.h"
@@ -68,7 +69,7 @@ void PrintComponents() {
     std::unique_ptr<Component> probe = type->create();
     const void* owner = type->owner_of(probe.get());
     for (const FieldInfo& f : type->fields) {
-      std::string def = f.save(owner).dump();
+      std::string def = SaveField(f, owner).dump();
       std::printf("  %-24s %s%s, default %s\n", f.name.c_str(), f.type_name.c_str(), f.required ? ", required" : "",
                   def.c_str());
     }
@@ -92,7 +93,9 @@ void Report(Scene& scene, const AppOptions& options) {
 // The one frame loop of both kinds of run. A window run measures its frame time (unless --dt
 // fixes it), draws every frame and ends when the window closes; a headless run uses the fixed
 // frame time and ends after --frames frames. SIGINT and SIGTERM end either at the next frame.
-int RunFrames(Scene& scene, KeyValueStore& store, const AppOptions& options, Window* window, Renderer* renderer) {
+// `frame` counts the frames run, also when a frame throws.
+void RunFrames(Scene& scene, KeyValueStore& store, const AppOptions& options, Window* window, Renderer* renderer,
+               int& frame) {
   using Clock = std::chrono::steady_clock;
   WindowInput* input = window ? &scene.System<WindowInput>() : nullptr;
   if (window) {
@@ -102,7 +105,7 @@ int RunFrames(Scene& scene, KeyValueStore& store, const AppOptions& options, Win
   const int limit = window && !options.frames_set ? std::numeric_limits<int>::max() : options.frames;
   const float fixed_dt = options.dt.value_or(1.0f / 60.0f);
   Clock::time_point last = Clock::now();
-  int frame = 0;
+  frame = 0;
   bool warned_capture = false;
   for (; frame < limit; ++frame) {
     if (window) {
@@ -156,7 +159,6 @@ int RunFrames(Scene& scene, KeyValueStore& store, const AppOptions& options, Win
     if (renderer->WritePng(options.screenshot, size, error)) log::Info("screenshot " + options.screenshot);
     else log::Warning("screenshot: " + error);
   }
-  return frame;
 }
 
 }  // namespace
@@ -194,6 +196,7 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
+  int code = 0;
   {
     Scene scene;
     scene.SetStore(&store);
@@ -228,7 +231,13 @@ int RunApp(int argc, char** argv) {
       }
     }
     for (auto& hook : app::StartHooks()) hook(scene, options);
-    const int frames = RunFrames(scene, store, options, window.get(), renderer.get());
+    int frames = 0;
+    try {
+      RunFrames(scene, store, options, window.get(), renderer.get(), frames);
+    } catch (const CloneError& e) {
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frames, e.what());
+      code = 1;
+    }
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frames, scene.Time(),
                  options.scene.c_str());
     Report(scene, options);
@@ -237,7 +246,7 @@ int RunApp(int argc, char** argv) {
     renderer.reset();
   }
   store.Close();
-  return 0;
+  return code;
 }
 
 }  // namespace kel

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/mesh.h"  // the Color record of scene files
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -93,11 +91,5 @@ void ParticleEffect::Tick() {
 }
 
 void ParticleEffect::OnDisable() { _playing = false; }
-
-KEL_COMPONENT(ParticleEffect, Setting("duration", &ParticleEffect::duration), Setting("loop", &ParticleEffect::loop),
-              Setting("play_on_wake", &ParticleEffect::play_on_wake), Setting("rate", &ParticleEffect::rate),
-              Setting("burst", &ParticleEffect::burst), Setting("lifetime", &ParticleEffect::lifetime),
-              Setting("speed", &ParticleEffect::speed),
-              Setting("color", &ParticleEffect::color), Setting("size", &ParticleEffect::size));
 
 }  // namespace kel

@@ -1,7 +1,6 @@
 #include "platform/render/directional_light.h"
 
 #include "platform/render/mesh.h"  // the Color record of scene files
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -27,11 +26,5 @@ bool DirectionalLight::CheckSettings(std::string& error) {
   }
   return true;
 }
-
-KEL_COMPONENT(DirectionalLight, Setting("color", &DirectionalLight::color),
-              Setting("intensity", &DirectionalLight::intensity), Setting("sky", &DirectionalLight::sky),
-              Setting("ground", &DirectionalLight::ground), Setting("ambient", &DirectionalLight::ambient),
-              Setting("shadows", &DirectionalLight::shadows),
-              Setting("shadow_strength", &DirectionalLight::shadow_strength));
 
 }  // namespace kel

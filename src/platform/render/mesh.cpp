@@ -163,9 +163,4 @@ bool MeshHolder::CheckSettings(std::string& error) {
   return _mesh != nullptr;
 }
 
-KEL_COMPONENT(MeshHolder, Setting("mesh", &MeshHolder::mesh));
-KEL_COMPONENT(MeshRenderer, Setting("visible", &MeshRenderer::visible), Setting("color", &MeshRenderer::color),
-              Setting("texture", &MeshRenderer::texture), Setting("flat", &MeshRenderer::flat),
-              Setting("cast_shadows", &MeshRenderer::cast_shadows));
-
 }  // namespace kel

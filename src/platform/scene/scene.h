@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -51,6 +52,12 @@ class SceneSystem {
 /// Frame order: posted work; systems feed input, then read it; pending first ticks (repeated until none); fixed physics steps of
 /// 0.02 s (physics ticks, then systems: trigger enter/stay); ticks; systems; routines and delayed
 /// calls; late ticks; systems; deferred destroys; one storage commit.
+/// A clone refused because a component of the template has no registered type; names the type.
+class CloneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Scene {
  public:
   static constexpr float kPhysicsStep = 0.02f;
@@ -66,6 +73,8 @@ class Scene {
   /// Deep copy of `original` with its settings; references inside the copied subtree point into
   /// the copy. The copy is as active as the original, is placed under `parent` (top level when
   /// null) and is not injected; its wake and enable run inside the call when it is shown.
+  /// Throws CloneError, before building anything, when a component of the subtree has no
+  /// registered type (its settings could not be copied).
   SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
 
   /// Destroys at the end of the frame (disable, then destroy calls); references then read empty.

@@ -1,7 +1,5 @@
 #include "platform/ui/button.h"
 
-#include "platform/render/mesh.h"  // the Color record of scene files
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/interface_touch.h"
 
@@ -19,7 +17,5 @@ void Button::OnDisable() {
   _pressed = false;
   if (InterfaceTouch* touch = GetScene().FindSystem<InterfaceTouch>()) touch->Remove(*this);
 }
-
-KEL_COMPONENT(Button, Setting("interactable", &Button::interactable), Setting("pressed_color", &Button::pressed_color));
 
 }  // namespace kel

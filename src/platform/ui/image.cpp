@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/mesh.h"  // the Color record of scene files
-#include "platform/scene/registry.h"
-
 namespace kel {
 
 void Image::SetFillAmount(float amount) { fill = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
@@ -21,8 +18,5 @@ bool Image::CheckSettings(std::string& error) {
   }
   return true;
 }
-
-KEL_COMPONENT(Image, Setting("fill", &Image::fill), Setting("color", &Image::color), Setting("texture", &Image::texture),
-              Setting("corner_radius", &Image::corner_radius), Setting("fill_method", &Image::fill_method));
 
 }  // namespace kel

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/mesh.h"  // the Color record of scene files
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/interface_touch.h"
 
@@ -23,7 +21,5 @@ void Joystick::OnDisable() {
   _finger = -1;
   if (InterfaceTouch* touch = GetScene().FindSystem<InterfaceTouch>()) touch->Remove(*this);
 }
-
-KEL_COMPONENT(Joystick, Setting("ring_color", &Joystick::ring_color), Setting("knob_color", &Joystick::knob_color));
 
 }  // namespace kel

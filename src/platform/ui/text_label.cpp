@@ -1,8 +1,5 @@
 #include "platform/ui/text_label.h"
 
-#include "platform/render/mesh.h"  // the Color record of scene files
-#include "platform/scene/registry.h"
-
 namespace kel {
 
 bool TextLabel::CheckSettings(std::string& error) {
@@ -16,9 +13,5 @@ bool TextLabel::CheckSettings(std::string& error) {
   }
   return true;
 }
-
-KEL_COMPONENT(TextLabel, Setting("text", &TextLabel::text), Setting("size", &TextLabel::size),
-              Setting("color", &TextLabel::color), Setting("outline", &TextLabel::outline),
-              Setting("alignment", &TextLabel::alignment));
 
 }  // namespace kel

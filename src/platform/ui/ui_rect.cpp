@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/input/input_state.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -35,9 +34,5 @@ Rect UiRect::ScreenRect() const {
   r.y = pivot_at.y - r.height * pivot.y;
   return r;
 }
-
-KEL_COMPONENT(UiRect, Setting("anchor_min", &UiRect::anchor_min), Setting("anchor_max", &UiRect::anchor_max),
-              Setting("pivot", &UiRect::pivot), Setting("size", &UiRect::size), Setting("position", &UiRect::position),
-              Setting("raycast_target", &UiRect::raycast_target));
 
 }  // namespace kel

@@ -1,0 +1,5 @@
+#include "devtools/devtools_types.h"
+
+#include "devtools/autopaint.h"
+
+void RegisterDevtoolsTypes(kel::Registry&) { autopaint::Install(); }
