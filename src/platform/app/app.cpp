@@ -2,16 +2,28 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/app/gui_hooks.h"
 #include "platform/app/options.h"
+#include "platform/app/quit_signal.h"
+#include "platform/app/window.h"
+#include "platform/app/window_input.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
 #include "platform/log/log.h"
+#include "platform/input/input_state.h"
 #include "platform/math/random.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen_capture.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
@@ -64,6 +76,91 @@ void PrintComponents() {
   }
 }
 
+// Logs where the object named by --report stands.
+void Report(Scene& scene, const AppOptions& options) {
+  if (options.report.empty()) return;
+  SceneObject* o = scene.Find(options.report);
+  if (!o) {
+    log::Warning("report: no object \"" + options.report + "\"");
+    return;
+  }
+  const Vec3 p = o->transform().Position();
+  char text[160];
+  std::snprintf(text, sizeof text, "report: %s at %.3f %.3f %.3f", options.report.c_str(), p.x, p.y, p.z);
+  log::Info(text);
+}
+
+// The one frame loop of both kinds of run. A window run measures its frame time (unless --dt
+// fixes it), draws every frame and ends when the window closes; a headless run uses the fixed
+// frame time and ends after --frames frames. SIGINT and SIGTERM end either at the next frame.
+// `frame` counts the frames run, also when a frame throws.
+void RunFrames(Scene& scene, KeyValueStore& store, const AppOptions& options, Window* window, Renderer* renderer,
+               int& frame) {
+  using Clock = std::chrono::steady_clock;
+  WindowInput* input = window ? &scene.System<WindowInput>() : nullptr;
+  if (window) {
+    input->SetScreenSize(window->DrawableSize());
+    scene.System<InputState>().SetScreenSize(window->DrawableSize());
+  }
+  const int limit = window && !options.frames_set ? std::numeric_limits<int>::max() : options.frames;
+  const float fixed_dt = options.dt.value_or(1.0f / 60.0f);
+  Clock::time_point last = Clock::now();
+  frame = 0;
+  bool warned_capture = false;
+  for (; frame < limit; ++frame) {
+    if (window) {
+      const WindowStatus status = window->Poll(input);
+      // Leaving the game keeps everything: the save is committed at once.
+      if (status.focus_lost || status.background || status.close) store.Commit();
+      if (status.close || status.background) break;
+    }
+    if (QuitSignalled()) {
+      store.Commit();
+      break;
+    }
+    float dt = fixed_dt;
+    const Clock::time_point now = Clock::now();
+    if (window && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
+    last = now;
+    scene.Frame(dt);
+    bool go_on = true;
+    for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
+    ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
+    if (window) {
+      const Vec2 size = window->DrawableSize();
+      renderer->Draw(scene, size);
+      gui_hooks::Draw(scene);
+      if (capture) {
+        for (const std::string& path : capture->TakeRequests()) {
+          std::string error;
+          if (renderer->WritePng(path, size, error)) log::Info("screenshot " + path);
+          else log::Warning("screenshot: " + error);
+        }
+      }
+      window->Swap();
+      // Without a working vsync, keep to about 60 frames a second rather than spin.
+      const auto spent = Clock::now() - now;
+      const auto budget = std::chrono::microseconds(16000);
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    } else if (capture && capture->HasRequests()) {
+      capture->TakeRequests();
+      if (!warned_capture) log::Warning("screenshots need a window: this run draws nothing");
+      warned_capture = true;
+    }
+    if (!go_on) {
+      ++frame;
+      break;
+    }
+  }
+  if (window && !options.screenshot.empty()) {
+    const Vec2 size = window->DrawableSize();
+    renderer->Draw(scene, size);
+    std::string error;
+    if (renderer->WritePng(options.screenshot, size, error)) log::Info("screenshot " + options.screenshot);
+    else log::Warning("screenshot: " + error);
+  }
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -88,14 +185,9 @@ int RunApp(int argc, char** argv) {
   }
 
   log::SetEcho(true);
-  if (!options.headless) {
-    // Until the window exists, show what the level does: every signal it fires.
-    std::fprintf(stderr, "keldron: this build has no window yet; running the level headless and tracing its signals\n");
-    options.trace = true;
-  }
+  InstallQuitSignals();
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
-  const float dt = options.dt.value_or(1.0f / 60.0f);
   GameRandom().Seed(options.seed);
 
   KeyValueStore store;
@@ -113,31 +205,45 @@ int RunApp(int argc, char** argv) {
         log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
       });
     }
+    if (!options.headless)
+      scene.System<InputState>().SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
     LoadError load_error;
     if (!SceneLoader::LoadFile(scene, options.scene, load_error)) {
       std::fprintf(stderr, "keldron: %s\n", load_error.ToString().c_str());
       return 1;
     }
-    for (auto& hook : app::StartHooks()) hook(scene, options);
-    int frame = 0;
-    try {
-      for (; frame < options.frames; ++frame) {
-        scene.Frame(dt);
-        bool go_on = true;
-        for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
-        if (!go_on) {
-          ++frame;
-          break;
+    // The window opens once the level has loaded, so the player never sees an empty one.
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!options.headless) {
+      Window::Options wo;
+      wo.width = options.width;
+      wo.height = options.height;
+      window = Window::Open(wo, error);
+      if (!window) {
+        std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
+      } else {
+        renderer = std::make_unique<Renderer>();
+        if (!renderer->Init(error)) {
+          std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
+          return 1;
         }
       }
+    }
+    for (auto& hook : app::StartHooks()) hook(scene, options);
+    int frames = 0;
+    try {
+      RunFrames(scene, store, options, window.get(), renderer.get(), frames);
     } catch (const CloneError& e) {
-      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frame, e.what());
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frames, e.what());
       code = 1;
     }
-    std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frame, scene.Time(),
+    std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frames, scene.Time(),
                  options.scene.c_str());
+    Report(scene, options);
     scene.End();
     store.Commit();
+    renderer.reset();
   }
   store.Close();
   return code;
