@@ -1,7 +1,7 @@
 #pragma once
 // The one place where the window hands its events and frames to the developer interface
 // (kel::gui: BackendInit, BackendProcessEvent, DrawFrame, BackendShutdown). The window calls
-// these four and nothing else of it. This build has no developer interface, so they do nothing.
+// these four and nothing else of it.
 
 union SDL_Event;
 struct SDL_Window;
