@@ -264,6 +264,10 @@ int RunApp(int argc, char** argv) {
       if (!window) {
         std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
       } else {
+        const Vec2 size = window->DrawableSize();
+        log::Info("window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                  ", " + window->RendererName() +
+                  (window->Samples() > 1 ? ", " + std::to_string(window->Samples()) + "x multisampling" : ""));
         renderer = std::make_unique<Renderer>();
         if (!renderer->Init(error)) {
           std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
