@@ -28,7 +28,7 @@ struct Drawn {
   bool ok = false;
   std::string error;
 
-  explicit Drawn(int samples = 4) {
+  explicit Drawn(int samples = -1) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     kel::Window::Options o;
     o.samples = samples;
@@ -60,16 +60,17 @@ void BM_RenderFrameRepair(benchmark::State& state) {
   }
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-  if (state.range(0) > 1) {
+  if (state.range(0) < 0) {
+    // What the player gets: multisampled on a GPU, not on the software renderer.
     kel::bench::FigureTime(state, "render_frame_repair", "ms");
     kel::bench::Figure(state, "draw_calls_repair", d.renderer.Stats().draw_calls, "calls");
     kel::bench::Figure(state, "render_samples_repair", samples, "samples");
   } else {
-    kel::bench::FigureTime(state, "render_frame_repair_no_msaa", "ms");
+    kel::bench::FigureTime(state, "render_frame_repair_msaa4", "ms");
   }
 }
 // Wall time: Mesa draws on its own threads, so the main thread's CPU time says little.
-BENCHMARK(BM_RenderFrameRepair)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_RenderFrameRepair)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // One stamp on the shown road, then a frame: the bytes uploaded over the texels of the
 // rectangles the stamp changed (summed over every surface it reached).

@@ -167,14 +167,25 @@ TEST(Window, OpensAtTheAskedSizeAndDrawsTheRepairLevel) {
   }
 }
 
-TEST(Window, AMouseDragSteersThePrototypeJoystick) {
+// "report: PATH at x y z" in a run's output.
+bool ReportedPosition(const std::string& out, const std::string& path, float xyz[3]) {
+  const std::string key = "report: " + path + " at ";
+  const size_t at = out.find(key);
+  if (at == std::string::npos) return false;
+  std::istringstream where(out.substr(at + key.size()));
+  where >> xyz[0] >> xyz[1] >> xyz[2];
+  return static_cast<bool>(where);
+}
+
+TEST(Window, AMouseDragSteersThePrototypeJoystickAndItsRecordingReplaysTheSame) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   std::filesystem::create_directories(kArtifacts);
   test::TempDir dir;
   const std::string shot = kArtifacts + "/prototype_after_drag.png";
+  const std::string record = dir.Path("drag.replay");
   Game game({"--scene", Level("prototype.json"), "--save", dir.Path("s.db"), "--report", "Player", "--screenshot",
-             shot},
+             shot, "--record", record},
             dir.Path("out.txt"));
   const unsigned long w = test::FindXWindow("Keldron", 60);
   ASSERT_NE(w, 0u) << game.Output();
@@ -189,14 +200,19 @@ TEST(Window, AMouseDragSteersThePrototypeJoystick) {
   test::CloseXWindow(w);
   ASSERT_EQ(game.Wait(30), 0) << game.Output();
   const std::string out = game.Output();
-  const size_t at = out.find("report: Player at ");
-  ASSERT_NE(at, std::string::npos) << out;
-  std::istringstream where(out.substr(at + 18));
-  float x = 0, y = 0, z = 0;
-  where >> x >> y >> z;
+  float p[3];
+  ASSERT_TRUE(ReportedPosition(out, "Player", p)) << out;
   // Up on the stick walks along -x, right along +z.
-  EXPECT_LT(x, -0.5f) << out;
-  EXPECT_GT(z, 0.3f) << out;
+  EXPECT_LT(p[0], -0.5f) << out;
+  EXPECT_GT(p[2], 0.3f) << out;
+  // The recorded session, replayed headless, walks the player to the same place.
+  Game replay({"--headless", "--scene", Level("prototype.json"), "--save", dir.Path("s2.db"), "--report", "Player",
+               "--replay", record},
+              dir.Path("replay.txt"));
+  ASSERT_EQ(replay.Wait(120), 0) << replay.Output();
+  float q[3];
+  ASSERT_TRUE(ReportedPosition(replay.Output(), "Player", q)) << replay.Output();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-3f) << replay.Output();
 }
 
 TEST(Window, ClosingTheWindowKeepsEverySavedValue) {

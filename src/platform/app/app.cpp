@@ -21,6 +21,8 @@
 #include "platform/content/settings.h"
 #include "platform/log/log.h"
 #include "platform/input/input_state.h"
+#include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
 #include "platform/math/random.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_capture.h"
@@ -90,50 +92,72 @@ void Report(Scene& scene, const AppOptions& options) {
   log::Info(text);
 }
 
+// What one run's frame loop works with.
+struct Run {
+  Scene& scene;
+  KeyValueStore& store;
+  const AppOptions& options;
+  Window* window = nullptr;      // null: headless
+  Renderer* renderer = nullptr;  // set with the window
+  Replay* replay = nullptr;      // feeds the input instead of the window
+  ReplayRecorder* recorder = nullptr;
+  int limit = 0;                 // frames at most
+  int frame = 0;                 // frames run so far
+  int code = 0;
+};
+
 // The one frame loop of both kinds of run. A window run measures its frame time (unless --dt
-// fixes it), draws every frame and ends when the window closes; a headless run uses the fixed
-// frame time and ends after --frames frames. SIGINT and SIGTERM end either at the next frame.
-// `frame` counts the frames run, also when a frame throws.
-void RunFrames(Scene& scene, KeyValueStore& store, const AppOptions& options, Window* window, Renderer* renderer,
-               int& frame) {
+// fixes it or a replay gives it), draws every frame and ends when the window closes; a headless
+// run uses the fixed frame time and ends after --frames frames. SIGINT and SIGTERM end either at
+// the next frame.
+void RunFrames(Run& run) {
   using Clock = std::chrono::steady_clock;
-  WindowInput* input = window ? &scene.System<WindowInput>() : nullptr;
-  if (window) {
+  Scene& scene = run.scene;
+  const AppOptions& options = run.options;
+  Window* window = run.window;
+  WindowInput* input = window && !run.replay ? &scene.System<WindowInput>() : nullptr;
+  if (input) {
     input->SetScreenSize(window->DrawableSize());
     scene.System<InputState>().SetScreenSize(window->DrawableSize());
   }
-  const int limit = window && !options.frames_set ? std::numeric_limits<int>::max() : options.frames;
   const float fixed_dt = options.dt.value_or(1.0f / 60.0f);
   Clock::time_point last = Clock::now();
-  frame = 0;
   bool warned_capture = false;
-  for (; frame < limit; ++frame) {
+  for (; run.frame < run.limit; ++run.frame) {
     if (window) {
       const WindowStatus status = window->Poll(input);
       // Leaving the game keeps everything: the save is committed at once.
-      if (status.focus_lost || status.background || status.close) store.Commit();
+      if (status.focus_lost || status.background || status.close) run.store.Commit();
       if (status.close || status.background) break;
     }
     if (QuitSignalled()) {
-      store.Commit();
+      run.store.Commit();
       break;
     }
     float dt = fixed_dt;
     const Clock::time_point now = Clock::now();
-    if (window && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
+    if (run.replay) dt = run.replay->NextFrameDt(fixed_dt);
+    else if (window && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
     last = now;
     scene.Frame(dt);
+    if (run.recorder) run.recorder->Record(scene.System<InputState>(), dt);
+    if (run.replay && run.replay->Failed()) {
+      std::fprintf(stderr, "keldron: %s\n", run.replay->Error().c_str());
+      run.code = 1;
+      ++run.frame;
+      break;
+    }
     bool go_on = true;
     for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
     ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
     if (window) {
       const Vec2 size = window->DrawableSize();
-      renderer->Draw(scene, size);
+      run.renderer->Draw(scene, size);
       gui_hooks::Draw(scene);
       if (capture) {
         for (const std::string& path : capture->TakeRequests()) {
           std::string error;
-          if (renderer->WritePng(path, size, error)) log::Info("screenshot " + path);
+          if (run.renderer->WritePng(path, size, error)) log::Info("screenshot " + path);
           else log::Warning("screenshot: " + error);
         }
       }
@@ -148,15 +172,15 @@ void RunFrames(Scene& scene, KeyValueStore& store, const AppOptions& options, Wi
       warned_capture = true;
     }
     if (!go_on) {
-      ++frame;
+      ++run.frame;
       break;
     }
   }
   if (window && !options.screenshot.empty()) {
     const Vec2 size = window->DrawableSize();
-    renderer->Draw(scene, size);
+    run.renderer->Draw(scene, size);
     std::string error;
-    if (renderer->WritePng(options.screenshot, size, error)) log::Info("screenshot " + options.screenshot);
+    if (run.renderer->WritePng(options.screenshot, size, error)) log::Info("screenshot " + options.screenshot);
     else log::Warning("screenshot: " + error);
   }
 }
@@ -190,6 +214,20 @@ int RunApp(int argc, char** argv) {
   if (options.save.empty()) options.save = DefaultSavePath();
   GameRandom().Seed(options.seed);
 
+  ReplayScript replay_script;
+  if (!options.replay.empty()) {
+    std::string replay_error;
+    if (!ReplayScript::LoadFile(options.replay, replay_script, replay_error)) {
+      std::fprintf(stderr, "keldron: %s\n", replay_error.c_str());
+      return 1;
+    }
+    // A replay's window is the replay's screen, so its touches land where they were made.
+    if (!options.size_given && replay_script.screen) {
+      options.width = static_cast<int>(replay_script.screen->x);
+      options.height = static_cast<int>(replay_script.screen->y);
+    }
+  }
+
   KeyValueStore store;
   if (!store.Open(options.save)) {
     std::fprintf(stderr, "keldron: cannot use the save file %s: %s\n", options.save.c_str(), store.Error().c_str());
@@ -205,8 +243,11 @@ int RunApp(int argc, char** argv) {
         log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
       });
     }
-    if (!options.headless)
-      scene.System<InputState>().SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+    // The screen is known before anything wakes: --size, else the replay's, else 540 x 960.
+    InputState& input = scene.System<InputState>();
+    input.SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+    if (!options.size_given && replay_script.screen) input.SetScreenSize(*replay_script.screen);
+    const bool replaying = !options.replay.empty();
     LoadError load_error;
     if (!SceneLoader::LoadFile(scene, options.scene, load_error)) {
       std::fprintf(stderr, "keldron: %s\n", load_error.ToString().c_str());
@@ -223,6 +264,10 @@ int RunApp(int argc, char** argv) {
       if (!window) {
         std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
       } else {
+        const Vec2 size = window->DrawableSize();
+        log::Info("window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                  ", " + window->RendererName() +
+                  (window->Samples() > 1 ? ", " + std::to_string(window->Samples()) + "x multisampling" : ""));
         renderer = std::make_unique<Renderer>();
         if (!renderer->Init(error)) {
           std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
@@ -230,16 +275,37 @@ int RunApp(int argc, char** argv) {
         }
       }
     }
-    for (auto& hook : app::StartHooks()) hook(scene, options);
-    int frames = 0;
-    try {
-      RunFrames(scene, store, options, window.get(), renderer.get(), frames);
-    } catch (const CloneError& e) {
-      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frames, e.what());
-      code = 1;
+    Run run{scene, store, options};
+    run.window = window.get();
+    run.renderer = renderer.get();
+    if (replaying) {
+      const int64_t length = replay_script.FrameCount();
+      if (options.size_given) replay_script.screen.reset();
+      run.replay = &scene.System<Replay>();
+      run.replay->Start(std::move(replay_script));
+      run.limit = options.frames_given ? options.frames
+                                       : static_cast<int>(std::min<int64_t>(length, std::numeric_limits<int>::max()));
+    } else {
+      run.limit = window && !options.frames_given ? std::numeric_limits<int>::max() : options.frames;
     }
-    std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frames, scene.Time(),
+    ReplayRecorder recorder;
+    if (!options.record.empty()) run.recorder = &recorder;
+    for (auto& hook : app::StartHooks()) hook(scene, options);
+    try {
+      RunFrames(run);
+    } catch (const CloneError& e) {
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), run.frame, e.what());
+      run.code = 1;
+    }
+    code = run.code;
+    std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", run.frame, scene.Time(),
                  options.scene.c_str());
+    if (run.recorder) {
+      std::string record_error;
+      if (recorder.Save(options.record, record_error)) log::Info("recorded " + std::to_string(recorder.FrameCount()) +
+                                                                 " frames to " + options.record);
+      else std::fprintf(stderr, "keldron: %s\n", record_error.c_str()), code = 1;
+    }
     Report(scene, options);
     scene.End();
     store.Commit();

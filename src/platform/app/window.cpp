@@ -49,7 +49,7 @@ SDL_Window* TryCreate(const Window::Options& o, int samples, SDL_GLContext& cont
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  flags |= SDL_WINDOW_HIDDEN;  // shown once the right one is made
   SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                    flags);
   if (!w) return nullptr;
@@ -83,7 +83,7 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   }
   std::unique_ptr<Window> win(new Window());
   SDL_GLContext context = nullptr;
-  int samples = options.samples > 1 ? options.samples : 0;
+  int samples = options.samples < 0 ? 4 : (options.samples > 1 ? options.samples : 0);
   SDL_Window* w = TryCreate(options, samples, context);
   if (!w && samples > 1) {
     samples = 0;
@@ -94,9 +94,28 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  SDL_GL_MakeCurrent(w, context);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  win->_renderer = name;
+  win->_software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                   name.find("swrast") != std::string::npos;
+  if (win->_software && options.samples < 0 && samples > 1) {
+    // Software multisampling shades every sample: draw without it.
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(w);
+    samples = 0;
+    w = TryCreate(options, 0, context);
+    if (!w) {
+      error = std::string("no OpenGL ES 3.0 window: ") + SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    SDL_GL_MakeCurrent(w, context);
+  }
   win->_window = w;
   win->_context = context;
-  SDL_GL_MakeCurrent(w, context);
+  if (!options.hidden) SDL_ShowWindow(w);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   int got = 0;
   glGetIntegerv(GL_SAMPLES, &got);

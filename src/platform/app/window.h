@@ -29,7 +29,9 @@ class Window {
     std::string title = "Keldron";
     bool vsync = true;
     bool hidden = false;  // draw without showing anything (benchmarks)
-    int samples = 4;      // multisampling asked for; 0 or 1 for none
+    /// Multisampling: -1 is 4x on a GPU and none on a software renderer (where it costs several
+    /// times the frame); 0 or 1 is none; more asks for that many samples.
+    int samples = -1;
   };
 
   ~Window();
@@ -45,8 +47,12 @@ class Window {
   void Swap();
   /// The drawable size in pixels.
   Vec2 DrawableSize() const;
-  /// Whether the default framebuffer is multisampled.
-  bool Multisampled() const { return _samples > 1; }
+  /// Samples per pixel of the default framebuffer (0 when not multisampled).
+  int Samples() const { return _samples; }
+  /// True when the GL driver draws in software (Mesa's llvmpipe, softpipe).
+  bool SoftwareRenderer() const { return _software; }
+  /// The GL driver's name for what draws.
+  const std::string& RendererName() const { return _renderer; }
   /// The library's window and context, for the developer interface's backend.
   void* NativeWindow() const { return _window; }
   void* GlContext() const { return _context; }
@@ -56,6 +62,8 @@ class Window {
   void* _window = nullptr;
   void* _context = nullptr;
   int _samples = 0;
+  bool _software = false;
+  std::string _renderer;
 };
 
 }  // namespace kel

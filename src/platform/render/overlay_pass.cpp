@@ -59,6 +59,7 @@ struct InterfaceWalk {
   SpriteBatch& sprites;
   Textures& textures;
   std::vector<GlyphQuad>& glyphs;
+  Vec2 screen;
 
   void Visit(const SceneObject& o, glm::vec4 tint) {
     if (!o.IsShown()) return;
@@ -70,7 +71,7 @@ struct InterfaceWalk {
 
   void Draw(const SceneObject& o, const UiRect& ui, const glm::vec4& tint) {
     const Rect r = ui.ScreenRect();
-    const float scale = ui.Scale();
+    const float scale = UiRect::ScaleFor(screen);
     Vec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
     if (const Image* image = o.GetComponent<Image>(); image && image->IsActiveAndEnabled() && image->fill > 0.0f) {
       Vec2 fill_hi = hi, uv_hi(1.0f);
@@ -147,7 +148,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
 
 void DrawInterface(Scene& scene, SpriteBatch& sprites, Textures& textures, Vec2 screen) {
   static std::vector<GlyphQuad> glyphs;
-  InterfaceWalk walk{sprites, textures, glyphs};
+  InterfaceWalk walk{sprites, textures, glyphs, screen};
   for (size_t i = 0; i < scene.RootCount(); ++i) walk.Visit(*scene.Root(i), glm::vec4(1.0f));
   sprites.Flush(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
 }
