@@ -11,7 +11,8 @@
 #include "platform/content/scene_loader.h"
 #include "platform/render/screen_capture.h"
 #include "support/gui_frames.h"
-#include "support/recorder.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeMadeIsReported) {
   LoadLevel(R"(, "mainCamera": "@cam")");
   test::LogCapture log;
   EXPECT_EQ(Frame(Button(kel::MouseButton::right, true)).size(), 1u);
-  EXPECT_TRUE(log.Contains("warning: screenshot: cannot make the folder Assets/Screenshots"));
+  const std::vector<std::string> warnings = log.Texts(kel::LogKind::warning);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.front().rfind("screenshot: cannot make the folder Assets/Screenshots", 0), 0u) << warnings.front();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/recorder.h"
+#include "support/temp_dir.h"
 
 namespace {
 

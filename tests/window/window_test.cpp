@@ -21,6 +21,7 @@
 
 #include "platform/storage/key_value_store.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 #include "x_window.h"
 
 extern char** environ;
