@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/log/assert.h"
 #include "platform/ui/gui_context.h"
 
 namespace kel::gui {
@@ -132,7 +133,10 @@ void BeginArea(std::string_view name, const Rect& rect) {
 
 void EndArea() {
   GuiContext& g = Context();
-  if (!g.in_frame || g.areas_open == 0) return;
+  if (!g.in_frame) return;
+  KEL_ASSERT(g.areas_open > 0, "EndArea without a BeginArea in this pass");
+  if (g.areas_open == 0) return;
+  KEL_ASSERT(g.scroll_views_open == 0, "EndArea inside a scroll view: call EndScrollView first");
   g.in_row = false;
   ImGui::End();
   --g.areas_open;
@@ -141,6 +145,7 @@ void EndArea() {
 Vec2 BeginScrollView(Vec2 scroll, float footer_height) {
   GuiContext& g = Context();
   if (!g.in_frame) return scroll;
+  KEL_ASSERT(g.scroll_views_open == 0, "BeginScrollView inside a scroll view: scroll views do not nest");
   const ImGuiStyle& style = ImGui::GetStyle();
   const float height = std::max(1.0f, ImGui::GetContentRegionAvail().y - footer_height - style.ItemSpacing.y);
   ImGui::BeginChild("##scroll view", ImVec2(0.0f, height), false, kScrollFlags);
@@ -159,7 +164,9 @@ Vec2 BeginScrollView(Vec2 scroll, float footer_height) {
 
 void EndScrollView() {
   GuiContext& g = Context();
-  if (!g.in_frame || g.scroll_views_open == 0) return;
+  if (!g.in_frame) return;
+  KEL_ASSERT(g.scroll_views_open > 0, "EndScrollView without a BeginScrollView in this pass");
+  if (g.scroll_views_open == 0) return;
   // Measured for the next frame's limit: from the content's top to below its last control.
   const float top = g.scroll_start_y - g.scroll_y;
   const float content = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top;
@@ -171,6 +178,7 @@ void EndScrollView() {
 void BeginRow() {
   GuiContext& g = Context();
   if (!g.in_frame) return;
+  KEL_ASSERT(!g.in_row, "BeginRow inside a row: rows do not nest (was EndRow forgotten?)");
   g.in_row = true;
   g.row_first = true;
   g.row_flexible = false;
