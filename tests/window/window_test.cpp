@@ -216,6 +216,27 @@ TEST(Window, AMouseDragSteersThePrototypeJoystickAndItsRecordingReplaysTheSame) 
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-3f) << replay.Output();
 }
 
+TEST(Window, WithoutADisplayOneLineSaysSoAndTheLevelRunsHeadless) {
+  test::TempDir dir;
+  for (const char* display : {"", "DISPLAY=:97 "}) {
+    std::string out;
+    const std::string suppressions = std::string(" LSAN_OPTIONS=suppressions=") + KELDRON_SOURCE_DIR +
+                                     "/tests/window/lsan.supp:print_suppressions=0 ";
+    const int rc = test::RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER") + suppressions + display +
+                                        KELDRON_BINARY + " --frames 3 --save " + dir.Path("s.db") + " --scene " +
+                                        Level("repair.json"),
+                                    out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("running the level headless"), std::string::npos) << out;
+    EXPECT_NE(out.find("keldron: ran 3 frames"), std::string::npos) << out;
+    // That line and the closing summary are all the program itself says (log lines aside).
+    std::istringstream lines(out);
+    int own = 0;
+    for (std::string line; std::getline(lines, line);) own += line.empty() || line[0] != '[';
+    EXPECT_EQ(own, 2) << out;
+  }
+}
+
 TEST(Window, ClosingTheWindowKeepsEverySavedValue) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
   test::TempDir dir;
