@@ -1,7 +1,7 @@
 #include "repair/zub_block.h"
 
 #include "platform/compose/container.h"
-#include "platform/math/random.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/registry.h"
 
 namespace {
@@ -99,7 +99,7 @@ void ZUB_Block::Finish() {
 ZUB_PullItemObserver* ZUB_Block::GetPoint() {
   if (POINTS.empty()) return nullptr;
   const int n = static_cast<int>(POINTS.size());
-  return POINTS[static_cast<size_t>(kel::GameRandom().Range(0, n))].Get();
+  return POINTS[static_cast<size_t>(GetScene().Random().Range(0, n))].Get();
 }
 
 void ZUB_Block::Activate() { Owner().SetActive(true); }

@@ -11,7 +11,9 @@
 #include "platform/content/scene_loader.h"
 #include "platform/render/screen_capture.h"
 #include "support/gui_frames.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -99,7 +101,10 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeMadeIsReported) {
   LoadLevel(R"(, "mainCamera": "@cam")");
   test::LogCapture log;
   EXPECT_EQ(Frame(Button(kel::MouseButton::right, true)).size(), 1u);
-  EXPECT_TRUE(log.Contains("warning: screenshot: cannot make the folder Assets/Screenshots"));
+  bool warned = false;
+  for (const std::string& text : log.Texts(kel::LogKind::warning))
+    warned = warned || text.find("screenshot: cannot make the folder Assets/Screenshots") != std::string::npos;
+  EXPECT_TRUE(warned);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/scene/scene.h"
 #include "support/recorder.h"
 #include "support/test_types.h"
+#include "support/log_capture.h"
 
 namespace {
 

@@ -217,7 +217,7 @@ TEST(Registry, ACloneOfAnUnregisteredComponentIsRefusedNamingIt) {
   kel::SceneObject* tmpl = scene.CreateObject("template");
   kel::SceneObject* inner = scene.CreateObject("inner", tmpl);
   inner->AddComponent<Unregistered>();
-  const size_t live_before = kel::Object::LiveCount();
+  const size_t live_before = scene.Objects().LiveCount();
   try {
     scene.Clone(*tmpl);
     ADD_FAILURE() << "the clone was made";
@@ -225,7 +225,7 @@ TEST(Registry, ACloneOfAnUnregisteredComponentIsRefusedNamingIt) {
     EXPECT_NE(std::string(e.what()).find("\"inner\""), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("Unregistered"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(kel::Object::LiveCount(), live_before);  // nothing was built
+  EXPECT_EQ(scene.Objects().LiveCount(), live_before);  // nothing was built
   EXPECT_EQ(scene.RootCount(), 1u);
 }
 

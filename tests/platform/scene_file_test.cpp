@@ -10,6 +10,8 @@
 #include "platform/scene/registry.h"
 #include "support/recorder.h"
 #include "support/test_types.h"
+#include "support/temp_dir.h"
+#include "support/command.h"
 
 namespace {
 
@@ -98,13 +100,13 @@ class BadFiles : public ::testing::TestWithParam<BadCase> {
 TEST_P(BadFiles, GiveOneMessageNamingTheFileAndPlaceAndLoadNothing) {
   kel::Scene scene;
   kel::LoadError error;
-  const size_t live_before = kel::Object::LiveCount();
+  const size_t live_before = scene.Objects().LiveCount();
   EXPECT_FALSE(kel::SceneLoader::LoadText(scene, GetParam().text, "bad.json", ".", error));
   EXPECT_EQ(error.file, "bad.json");
   EXPECT_EQ(error.pointer, GetParam().pointer) << error.ToString();
   EXPECT_NE(error.message.find(GetParam().says), std::string::npos) << error.ToString();
   EXPECT_EQ(scene.RootCount(), 0u);
-  EXPECT_EQ(kel::Object::LiveCount(), live_before);
+  EXPECT_EQ(scene.Objects().LiveCount(), live_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

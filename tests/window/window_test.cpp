@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "platform/storage/key_value_store.h"
-#include "support/recorder.h"
+#include "support/command.h"
+#include "support/temp_dir.h"
 #include "x_window.h"
 
 extern char** environ;

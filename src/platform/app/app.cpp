@@ -23,7 +23,6 @@
 #include "platform/input/input_state.h"
 #include "platform/input/replay.h"
 #include "platform/input/replay_recorder.h"
-#include "platform/math/random.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_capture.h"
 #include "platform/scene/registry.h"
@@ -38,15 +37,10 @@ std::vector<std::function<void(Scene&, const AppOptions&)>>& StartHooks() {
   static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
-std::vector<std::function<bool(Scene&, const AppOptions&)>>& FrameHooks() {
-  static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
 
 }  // namespace
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
-void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -147,8 +141,7 @@ void RunFrames(Run& run) {
       ++run.frame;
       break;
     }
-    bool go_on = true;
-    for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
+    const bool go_on = !scene.StopRequested();
     ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
     if (window) {
       const Vec2 size = window->DrawableSize();
@@ -212,7 +205,6 @@ int RunApp(int argc, char** argv) {
   InstallQuitSignals();
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
-  GameRandom().Seed(options.seed);
 
   ReplayScript replay_script;
   if (!options.replay.empty()) {
@@ -236,7 +228,7 @@ int RunApp(int argc, char** argv) {
 
   int code = 0;
   {
-    Scene scene;
+    Scene scene(options.seed);
     scene.SetStore(&store);
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {

@@ -13,6 +13,7 @@
 #include "platform/math/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/debug_draw.h"
+#include "platform/scene/object_table.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
 
@@ -63,7 +64,8 @@ class Scene {
   static constexpr float kPhysicsStep = 0.02f;
   static constexpr int kMaxPhysicsStepsPerFrame = 8;
 
-  Scene();
+  /// An empty scene whose random source starts from `seed`.
+  explicit Scene(uint64_t seed = 1);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -91,7 +93,11 @@ class Scene {
   int64_t FrameCount() const { return _frame; }
 
   size_t RootCount() const { return _roots.size(); }
-  SceneObject* Root(size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+  /// Top-level object `index`, below RootCount().
+  SceneObject* Root(size_t index) const {
+    KEL_ASSERT(index < _roots.size(), "Root(i) with i past the last top-level object: compare with RootCount() first");
+    return _roots[index].get();
+  }
   /// First top-level object with this name (or a "/"-separated path of names), or null.
   SceneObject* Find(std::string_view path) const;
   /// First T on a shown object, top level first, depth first.
@@ -99,6 +105,14 @@ class Scene {
   T* FindFirst() const;
   template <class T>
   void FindAll(std::vector<T*>& out, bool include_hidden = false) const;
+
+  /// The scene's one seeded random source: the same seed and the same input give the same run.
+  ::kel::Random& Random() { return _random; }
+  /// The ids of this scene's objects.
+  const ObjectTable& Objects() const { return _objects; }
+  /// The latest version handed out to any of this scene's transforms: unchanged means no
+  /// transform of the scene changed.
+  uint64_t LatestTransformVersion() const { return _transform_version; }
 
   SignalBus& Signals() { return _signals; }
   Container& GetContainer() { return _container; }
@@ -128,6 +142,11 @@ class Scene {
 
   /// Removes a staging object of a failed load; nothing under it was ever woken.
   void DiscardStaging(SceneObject& staging) { DestroyNow(staging); }
+
+  /// Asks the program running the scene to stop after the current frame (a developer aid that is
+  /// done, a finished check). The frame itself runs to its end.
+  void RequestStop() { _stop_requested = true; }
+  bool StopRequested() const { return _stop_requested; }
 
   /// Ends the scene: destroy calls for every woken component, then everything is freed.
   void End();
@@ -183,6 +202,11 @@ class Scene {
   void RunRoutines(float dt);
   void RunDelayedCalls(float dt);
 
+  // First, so that it outlives every object of the scene.
+  ObjectTable _objects;
+  uint64_t _transform_version = 0;
+  ::kel::Random _random;
+
   std::string _name;
   std::vector<std::unique_ptr<SceneObject>> _roots;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
@@ -209,6 +233,8 @@ class Scene {
   int64_t _frame = 0;
   float _physics_accumulator = 0.0f;
   bool _ended = false;
+  bool _stop_requested = false;
+  bool _in_frame = false;
 };
 
 template <class T>
