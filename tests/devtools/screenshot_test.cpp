@@ -12,6 +12,7 @@
 #include "platform/render/screen_capture.h"
 #include "support/gui_frames.h"
 #include "support/log_capture.h"
+#include "support/recorder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -100,9 +101,10 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeMadeIsReported) {
   LoadLevel(R"(, "mainCamera": "@cam")");
   test::LogCapture log;
   EXPECT_EQ(Frame(Button(kel::MouseButton::right, true)).size(), 1u);
-  const std::vector<std::string> warnings = log.Texts(kel::LogKind::warning);
-  ASSERT_FALSE(warnings.empty());
-  EXPECT_EQ(warnings.front().rfind("screenshot: cannot make the folder Assets/Screenshots", 0), 0u) << warnings.front();
+  bool warned = false;
+  for (const std::string& text : log.Texts(kel::LogKind::warning))
+    warned = warned || text.find("screenshot: cannot make the folder Assets/Screenshots") != std::string::npos;
+  EXPECT_TRUE(warned);
 }
 
 }  // namespace

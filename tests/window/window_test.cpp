@@ -21,7 +21,6 @@
 
 #include "platform/storage/key_value_store.h"
 #include "support/command.h"
-#include "support/recorder.h"
 #include "support/temp_dir.h"
 #include "x_window.h"
 
