@@ -1,5 +1,23 @@
 #include "devtools/devtools_types.h"
 
 #include "devtools/autopaint.h"
+#include "devtools/make_screenshot_by_mouse_click.h"
+#include "devtools/simple_debug_console.h"
+#include "platform/app/options.h"
+#include "platform/app/running_platform.h"
+#include "platform/content/settings.h"
+#include "platform/input/key_names.h"
 
-void RegisterDevtoolsTypes(kel::Registry&) { autopaint::Install(); }
+void RegisterDevtoolsTypes(kel::Registry& registry) {
+  registry.Add<MakeScreenshotByMouseClick>("MakeScreenshotByMouseClick", {
+      kel::Setting("mainCamera", &MakeScreenshotByMouseClick::mainCamera),
+  });
+  registry.Add<SimpleDebugConsole>("SimpleDebugConsole", {
+      kel::Setting("toggleKey", &SimpleDebugConsole::toggleKey),
+  });
+  autopaint::Install();
+  kel::app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
+  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+    if (options.Has("--phone")) scene.System<kel::RunningPlatform>().SetPhone(true);
+  });
+}

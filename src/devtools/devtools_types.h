@@ -5,6 +5,6 @@ namespace kel {
 class Registry;
 }  // namespace kel
 
-/// Installs the developer aids (the --autopaint flag and its frame hook); they add no component
-/// types to `registry` today.
+/// Registers the developer components (the log console, the screenshot key) and installs the
+/// developer flags: --autopaint with its frame hook, --phone.
 void RegisterDevtoolsTypes(kel::Registry& registry);

@@ -162,7 +162,8 @@ TEST_F(SceneFile, TheProgramRefusesABadFileWithOneMessageAndANonZeroExit) {
 }
 
 TEST(CommandLine, NonsenseGivesOneMessageAndExitCodeOne) {
-  const char* bad[] = {"--frames -3", "--dt 0", "--dt abc", "--seed", "--bogus", "--frames 1e9"};
+  const char* bad[] = {"--frames -3", "--dt 0", "--dt abc", "--seed", "--bogus", "--frames 1e9",
+                       "--size 540", "--size 0x960", "--size 540x", "--size axb", "--size 99999x960"};
   for (const char* args : bad) {
     std::string out;
     EXPECT_EQ(test::RunCommand(std::string(KELDRON_BINARY) + " " + args, out), 1) << args << "\n" << out;

@@ -2,15 +2,29 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/app/gui_hooks.h"
 #include "platform/app/options.h"
+#include "platform/app/quit_signal.h"
+#include "platform/app/window.h"
+#include "platform/app/window_input.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
 #include "platform/log/log.h"
+#include "platform/input/input_state.h"
+#include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen_capture.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
@@ -58,6 +72,112 @@ void PrintComponents() {
   }
 }
 
+// Logs where the object named by --report stands.
+void Report(Scene& scene, const AppOptions& options) {
+  if (options.report.empty()) return;
+  SceneObject* o = scene.Find(options.report);
+  if (!o) {
+    log::Warning("report: no object \"" + options.report + "\"");
+    return;
+  }
+  const Vec3 p = o->transform().Position();
+  char text[160];
+  std::snprintf(text, sizeof text, "report: %s at %.3f %.3f %.3f", options.report.c_str(), p.x, p.y, p.z);
+  log::Info(text);
+}
+
+// What one run's frame loop works with.
+struct Run {
+  Scene& scene;
+  KeyValueStore& store;
+  const AppOptions& options;
+  Window* window = nullptr;      // null: headless
+  Renderer* renderer = nullptr;  // set with the window
+  Replay* replay = nullptr;      // feeds the input instead of the window
+  ReplayRecorder* recorder = nullptr;
+  int limit = 0;                 // frames at most
+  int frame = 0;                 // frames run so far
+  int code = 0;
+};
+
+// The one frame loop of both kinds of run. A window run measures its frame time (unless --dt
+// fixes it or a replay gives it), draws every frame and ends when the window closes; a headless
+// run uses the fixed frame time and ends after --frames frames. SIGINT and SIGTERM end either at
+// the next frame.
+void RunFrames(Run& run) {
+  using Clock = std::chrono::steady_clock;
+  Scene& scene = run.scene;
+  const AppOptions& options = run.options;
+  Window* window = run.window;
+  WindowInput* input = window && !run.replay ? &scene.System<WindowInput>() : nullptr;
+  if (input) {
+    input->SetScreenSize(window->DrawableSize());
+    scene.System<InputState>().SetScreenSize(window->DrawableSize());
+  }
+  const float fixed_dt = options.dt.value_or(1.0f / 60.0f);
+  Clock::time_point last = Clock::now();
+  bool warned_capture = false;
+  for (; run.frame < run.limit; ++run.frame) {
+    if (window) {
+      const WindowStatus status = window->Poll(input);
+      // Leaving the game keeps everything: the save is committed at once.
+      if (status.focus_lost || status.background || status.close) run.store.Commit();
+      if (status.close || status.background) break;
+    }
+    if (QuitSignalled()) {
+      run.store.Commit();
+      break;
+    }
+    float dt = fixed_dt;
+    const Clock::time_point now = Clock::now();
+    if (run.replay) dt = run.replay->NextFrameDt(fixed_dt);
+    else if (window && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
+    last = now;
+    scene.Frame(dt);
+    if (run.recorder) run.recorder->Record(scene.System<InputState>(), dt);
+    if (run.replay && run.replay->Failed()) {
+      std::fprintf(stderr, "keldron: %s\n", run.replay->Error().c_str());
+      run.code = 1;
+      ++run.frame;
+      break;
+    }
+    const bool go_on = !scene.StopRequested();
+    ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
+    if (window) {
+      const Vec2 size = window->DrawableSize();
+      run.renderer->Draw(scene, size);
+      gui_hooks::Draw(scene);
+      if (capture) {
+        for (const std::string& path : capture->TakeRequests()) {
+          std::string error;
+          if (run.renderer->WritePng(path, size, error)) log::Info("screenshot " + path);
+          else log::Warning("screenshot: " + error);
+        }
+      }
+      window->Swap();
+      // Without a working vsync, keep to about 60 frames a second rather than spin.
+      const auto spent = Clock::now() - now;
+      const auto budget = std::chrono::microseconds(16000);
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    } else if (capture && capture->HasRequests()) {
+      capture->TakeRequests();
+      if (!warned_capture) log::Warning("screenshots need a window: this run draws nothing");
+      warned_capture = true;
+    }
+    if (!go_on) {
+      ++run.frame;
+      break;
+    }
+  }
+  if (window && !options.screenshot.empty()) {
+    const Vec2 size = window->DrawableSize();
+    run.renderer->Draw(scene, size);
+    std::string error;
+    if (run.renderer->WritePng(options.screenshot, size, error)) log::Info("screenshot " + options.screenshot);
+    else log::Warning("screenshot: " + error);
+  }
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -82,14 +202,23 @@ int RunApp(int argc, char** argv) {
   }
 
   log::SetEcho(true);
-  if (!options.headless) {
-    // Until the window exists, show what the level does: every signal it fires.
-    std::fprintf(stderr, "keldron: this build has no window yet; running the level headless and tracing its signals\n");
-    options.trace = true;
-  }
+  InstallQuitSignals();
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
-  const float dt = options.dt.value_or(1.0f / 60.0f);
+
+  ReplayScript replay_script;
+  if (!options.replay.empty()) {
+    std::string replay_error;
+    if (!ReplayScript::LoadFile(options.replay, replay_script, replay_error)) {
+      std::fprintf(stderr, "keldron: %s\n", replay_error.c_str());
+      return 1;
+    }
+    // A replay's window is the replay's screen, so its touches land where they were made.
+    if (!options.size_given && replay_script.screen) {
+      options.width = static_cast<int>(replay_script.screen->x);
+      options.height = static_cast<int>(replay_script.screen->y);
+    }
+  }
 
   KeyValueStore store;
   if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
@@ -103,6 +232,11 @@ int RunApp(int argc, char** argv) {
         log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
       });
     }
+    // The screen is known before anything wakes: --size, else the replay's, else 540 x 960.
+    InputState& input = scene.System<InputState>();
+    input.SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+    if (!options.size_given && replay_script.screen) input.SetScreenSize(*replay_script.screen);
+    const bool replaying = !options.replay.empty();
     LoadError load_error;
     // An engine service that logs an error while the level loads and wakes (a model it cannot
     // use, a clip it does not have) leaves the level broken: stop before the first frame.
@@ -123,24 +257,63 @@ int RunApp(int argc, char** argv) {
       store.Abandon();  // what its wake calls wrote is not the player's progress
       return 1;
     }
-    for (auto& hook : app::StartHooks()) hook(scene, options);
-    int frame = 0;
-    try {
-      for (; frame < options.frames; ++frame) {
-        scene.Frame(dt);
-        if (scene.StopRequested()) {
-          ++frame;
-          break;
+    // The window opens once the level has loaded, so the player never sees an empty one.
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!options.headless) {
+      Window::Options wo;
+      wo.width = options.width;
+      wo.height = options.height;
+      window = Window::Open(wo, error);
+      if (!window) {
+        std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
+      } else {
+        const Vec2 size = window->DrawableSize();
+        log::Info("window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                  ", " + window->RendererName() +
+                  (window->Samples() > 1 ? ", " + std::to_string(window->Samples()) + "x multisampling" : ""));
+        renderer = std::make_unique<Renderer>();
+        if (!renderer->Init(error)) {
+          std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
+          return 1;
         }
       }
-    } catch (const CloneError& e) {
-      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frame, e.what());
-      code = 1;
     }
-    std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frame, scene.Time(),
+    Run run{scene, store, options};
+    run.window = window.get();
+    run.renderer = renderer.get();
+    if (replaying) {
+      const int64_t length = replay_script.FrameCount();
+      if (options.size_given) replay_script.screen.reset();
+      run.replay = &scene.System<Replay>();
+      run.replay->Start(std::move(replay_script));
+      run.limit = options.frames_given ? options.frames
+                                       : static_cast<int>(std::min<int64_t>(length, std::numeric_limits<int>::max()));
+    } else {
+      run.limit = window && !options.frames_given ? std::numeric_limits<int>::max() : options.frames;
+    }
+    ReplayRecorder recorder;
+    if (!options.record.empty()) run.recorder = &recorder;
+    for (auto& hook : app::StartHooks()) hook(scene, options);
+    try {
+      RunFrames(run);
+    } catch (const CloneError& e) {
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), run.frame, e.what());
+      run.code = 1;
+    }
+    code = run.code;
+    std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", run.frame, scene.Time(),
                  options.scene.c_str());
+    if (run.recorder) {
+      std::string record_error;
+      if (recorder.Save(options.record, record_error)) log::Info("recorded " + std::to_string(recorder.FrameCount()) +
+                                                                 " frames to " + options.record);
+      else std::fprintf(stderr, "keldron: %s\n", record_error.c_str()), code = 1;
+    }
+    Report(scene, options);
     scene.End();
     store.Commit();
+    renderer.reset();
   }
   store.Close();
   return code;

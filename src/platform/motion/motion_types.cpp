@@ -2,6 +2,7 @@
 
 #include "platform/motion/particle_effect.h"
 #include "platform/content/settings.h"
+#include "platform/render/mesh.h"  // the Color record
 
 namespace kel {
 
@@ -14,6 +15,8 @@ void RegisterMotionTypes(Registry& registry) {
       Setting("burst", &ParticleEffect::burst),
       Setting("lifetime", &ParticleEffect::lifetime),
       Setting("speed", &ParticleEffect::speed),
+      Setting("color", &ParticleEffect::color),
+      Setting("size", &ParticleEffect::size),
   });
 }
 

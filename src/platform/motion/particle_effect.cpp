@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 namespace kel {

@@ -4,6 +4,7 @@
 
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
+#include "platform/scene/debug_draw.h"
 
 namespace kel {
 
@@ -36,6 +37,10 @@ class ParticleEffect : public Component {
   float lifetime = 0.5f;
   /// Units a second a particle flies.
   float speed = 1.0f;
+  /// How a particle looks: its colour at birth (it fades out over its life) and its width in
+  /// world units.
+  Color color{1.0f, 0.84f, 0.3f, 1.0f};
+  float size = 0.18f;
 
   void Play();
   void Stop();

@@ -78,11 +78,18 @@ class MeshHolder : public Component {
   std::shared_ptr<Mesh> _mesh;
 };
 
-/// Shows the object's mesh holder when visible.
+/// Shows the object's mesh holder when visible, in its material: a colour (sRGB, alpha below 1
+/// is see-through), an optional PNG texture multiplied in, and flat or smooth shading. On an
+/// object with a PaintableSurface the paint texture is shown instead of the colour.
 class MeshRenderer : public Component {
  public:
   bool visible = true;
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
+  /// A PNG file, relative to the working folder or to assets/; empty for none.
+  std::string texture;
+  /// Flat shading shows every triangle's own facet (the low-poly look); smooth blends normals.
+  bool flat = false;
+  bool cast_shadows = true;
 };
 
 }  // namespace kel

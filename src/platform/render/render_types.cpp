@@ -1,6 +1,7 @@
 #include "platform/render/render_types.h"
 
 #include "platform/render/camera.h"
+#include "platform/render/directional_light.h"
 #include "platform/render/mesh.h"
 #include "platform/content/settings.h"
 
@@ -33,6 +34,18 @@ void RegisterRenderTypes(Registry& registry) {
   registry.Add<MeshRenderer>("MeshRenderer", {
       Setting("visible", &MeshRenderer::visible),
       Setting("color", &MeshRenderer::color),
+      Setting("texture", &MeshRenderer::texture),
+      Setting("flat", &MeshRenderer::flat),
+      Setting("cast_shadows", &MeshRenderer::cast_shadows),
+  });
+  registry.Add<DirectionalLight>("DirectionalLight", {
+      Setting("color", &DirectionalLight::color),
+      Setting("intensity", &DirectionalLight::intensity),
+      Setting("sky", &DirectionalLight::sky),
+      Setting("ground", &DirectionalLight::ground),
+      Setting("ambient", &DirectionalLight::ambient),
+      Setting("shadows", &DirectionalLight::shadows),
+      Setting("shadow_strength", &DirectionalLight::shadow_strength),
   });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/button.h"
 
-#include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/interface_touch.h"
 
 namespace kel {
 
@@ -8,6 +9,13 @@ bool Button::Click() {
   if (!IsActiveAndEnabled() || !interactable) return false;
   on_click.Raise();
   return true;
+}
+
+void Button::OnEnable() { GetScene().System<InterfaceTouch>().Add(*this); }
+
+void Button::OnDisable() {
+  _pressed = false;
+  if (InterfaceTouch* touch = GetScene().FindSystem<InterfaceTouch>()) touch->Remove(*this);
 }
 
 }  // namespace kel

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/registry.h"
-
 namespace kel {
 
 void Image::SetFillAmount(float amount) { fill = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
@@ -12,6 +10,10 @@ void Image::SetFillAmount(float amount) { fill = std::isnan(amount) ? 0.0f : std
 bool Image::CheckSettings(std::string& error) {
   if (!(fill >= 0.0f && fill <= 1.0f)) {
     error = "\"fill\" must lie within 0..1";
+    return false;
+  }
+  if (fill_method != "horizontal" && fill_method != "vertical") {
+    error = "\"fill_method\" is \"horizontal\" or \"vertical\"";
     return false;
   }
   return true;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/interface_touch.h"
 
 namespace kel {
 
@@ -12,5 +13,13 @@ float Axis(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f); 
 }  // namespace
 
 void Joystick::SetValues(float horizontal, float vertical) { _value = Vec2(Axis(horizontal), Axis(vertical)); }
+
+void Joystick::OnEnable() { GetScene().System<InterfaceTouch>().Add(*this); }
+
+void Joystick::OnDisable() {
+  if (_finger >= 0) Release();
+  _finger = -1;
+  if (InterfaceTouch* touch = GetScene().FindSystem<InterfaceTouch>()) touch->Remove(*this);
+}
 
 }  // namespace kel

@@ -1,7 +1,17 @@
 #include "platform/ui/text_label.h"
 
-#include "platform/scene/registry.h"
-
 namespace kel {
+
+bool TextLabel::CheckSettings(std::string& error) {
+  if (alignment != "left" && alignment != "center" && alignment != "right") {
+    error = "\"alignment\" is \"left\", \"center\" or \"right\"";
+    return false;
+  }
+  if (!(size > 0.0f)) {
+    error = "\"size\" must be above 0";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace kel

@@ -1,0 +1,125 @@
+// Drawing the repair level on Mesa's software renderer, in a hidden 540 x 960 window of SDL's
+// offscreen driver (no display needed): time per frame, draw calls, and the bytes a paint stamp
+// sends to the GPU.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "figures.h"
+#include "platform/app/window.h"
+#include "platform/content/scene_loader.h"
+#include "platform/paint/paint_sphere.h"
+#include "platform/paint/paintable_surface.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+struct Drawn {
+  std::unique_ptr<kel::Window> window;
+  kel::Renderer renderer;
+  kel::Scene scene;
+  bool ok = false;
+  std::string error;
+
+  explicit Drawn(int samples = -1) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    kel::Window::Options o;
+    o.samples = samples;
+    o.vsync = false;
+    o.hidden = true;
+    window = kel::Window::Open(o, error);
+    if (!window || !renderer.Init(error)) return;
+    kel::LoadError load;
+    if (!kel::SceneLoader::LoadFile(scene, std::string(KELDRON_SOURCE_DIR) + "/assets/levels/repair.json", load)) {
+      error = load.ToString();
+      return;
+    }
+    for (int i = 0; i < 30; ++i) Frame();
+    ok = true;
+  }
+  void Frame() {
+    scene.Frame(1.0f / 60.0f);
+    renderer.Draw(scene, window->DrawableSize());
+    glFinish();
+  }
+};
+
+void BM_RenderFrameRepair(benchmark::State& state) {
+  Drawn d(static_cast<int>(state.range(0)));
+  if (!d.ok) return state.SkipWithError(d.error.c_str());
+  for (auto _ : state) {
+    d.renderer.Draw(d.scene, d.window->DrawableSize());
+    glFinish();
+  }
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (state.range(0) < 0) {
+    // What the player gets: multisampled on a GPU, not on the software renderer.
+    kel::bench::FigureTime(state, "render_frame_repair", "ms");
+    kel::bench::Figure(state, "draw_calls_repair", d.renderer.Stats().draw_calls, "calls");
+    kel::bench::Figure(state, "render_samples_repair", samples, "samples");
+  } else {
+    kel::bench::FigureTime(state, "render_frame_repair_msaa4", "ms");
+  }
+}
+// Wall time: Mesa draws on its own threads, so the main thread's CPU time says little.
+BENCHMARK(BM_RenderFrameRepair)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// One stamp on the shown road, then a frame: the bytes uploaded over the texels of the
+// rectangles the stamp changed (summed over every surface it reached).
+void BM_PaintUploadPerStamp(benchmark::State& state) {
+  Drawn d;
+  if (!d.ok) return state.SkipWithError(d.error.c_str());
+  std::vector<kel::PaintableSurface*> all, surfaces;
+  d.scene.FindAll(all);
+  for (kel::PaintableSurface* s : all)
+    if (s->IsActiveAndEnabled() && s->Build()) surfaces.push_back(s);
+  if (surfaces.empty()) return state.SkipWithError("no shown paintable surface");
+  auto* brush = d.scene.CreateObject("Brush")->AddComponent<kel::PaintSphere>();
+  brush->radius = 0.4f;
+  std::vector<std::vector<uint8_t>> before(surfaces.size());
+  double bytes = 0, texels = 0;
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t k = 0; k < surfaces.size(); ++k)
+      before[k].assign(surfaces[k]->Pixels(),
+                       surfaces[k]->Pixels() + static_cast<size_t>(surfaces[k]->Width()) * surfaces[k]->Height() * 4);
+    brush->color = kel::Color{(step % 2) ? 0.9f : 0.1f, 0.2f, 0.2f, 1.0f};
+    kel::Vec3 lo, hi;
+    surfaces[0]->WorldBounds(lo, hi);
+    const float t = static_cast<float>(step % 7) / 7.0f;
+    brush->Stamp(kel::Vec3(lo.x + (hi.x - lo.x) * t, hi.y, lo.z + (hi.z - lo.z) * (1.0f - t)), kel::Identity());
+    ++step;
+    for (size_t k = 0; k < surfaces.size(); ++k) {
+      const int32_t w = surfaces[k]->Width(), h = surfaces[k]->Height();
+      const uint8_t* now = surfaces[k]->Pixels();
+      int32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+          if (std::equal(now + i, now + i + 4, before[k].begin() + static_cast<std::ptrdiff_t>(i))) continue;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x + 1);
+          y1 = std::max(y1, y + 1);
+        }
+      if (x1 > x0) texels += static_cast<double>(x1 - x0) * (y1 - y0);
+    }
+    state.ResumeTiming();
+    d.renderer.Draw(d.scene, d.window->DrawableSize());
+    glFinish();
+    bytes += static_cast<double>(d.renderer.Stats().paint_upload_bytes);
+  }
+  kel::bench::Figure(state, "paint_upload_bytes_per_stamp", texels > 0 ? bytes / texels : 0.0, "bytes per texel");
+}
+BENCHMARK(BM_PaintUploadPerStamp)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace

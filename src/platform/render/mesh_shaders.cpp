@@ -1,0 +1,139 @@
+#include "platform/render/mesh_shaders.h"
+
+namespace kel::shaders {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_m0;
+layout(location = 4) in vec4 a_m1;
+layout(location = 5) in vec4 a_m2;
+layout(location = 6) in vec4 a_m3;
+layout(location = 7) in vec4 a_color;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_light;
+void main() {
+  mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
+  vec4 w = m * vec4(a_pos, 1.0);
+  v_world = w.xyz;
+  v_normal = transpose(inverse(mat3(m))) * a_normal;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_light = u_light_view_proj * w;
+  gl_Position = u_view_proj * w;
+}
+)";
+
+// Lighting in linear space: colours arrive linear (textures are sRGB and decoded by the
+// sampler); the result is encoded for the screen at the end.
+const char* const kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_light;
+uniform sampler2D u_tex;
+uniform sampler2DShadow u_shadow;
+uniform float u_use_tex;
+uniform float u_flat;
+uniform vec4 u_paint_ref;   // reference colour of a paint texture (a = 1 for paint surfaces)
+uniform vec3 u_light_dir;   // the way the light travels
+uniform vec3 u_light_color;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform float u_shadow_strength;
+uniform float u_shadow_texel;
+uniform vec3 u_camera;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
+out vec4 o_color;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
+float Shadow() {
+  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Four filtered taps (each already a 2 x 2 comparison) a texel and a half apart.
+  float r = u_shadow_texel * 1.5;
+  float z = p.z - 0.0008;
+  float lit = texture(u_shadow, vec3(p.xy + vec2(-r, -r), z)) + texture(u_shadow, vec3(p.xy + vec2(r, -r), z)) +
+              texture(u_shadow, vec3(p.xy + vec2(-r, r), z)) + texture(u_shadow, vec3(p.xy + vec2(r, r), z));
+  return lit * 0.25;
+}
+
+void main() {
+  // The world is left-handed on the screen (x right, y up, z into it), so the facet normal is
+  // dFdy x dFdx, and front faces wind clockwise on the screen.
+  vec3 n = u_flat > 0.5 ? normalize(cross(dFdy(v_world), dFdx(v_world))) : normalize(v_normal);
+  if (u_flat < 0.5 && !gl_FrontFacing) n = -n;
+  vec4 base = v_color;
+  if (u_use_tex > 0.5) {
+    vec4 t = texture(u_tex, v_uv);
+    if (u_paint_ref.a > 0.5) {
+      // Unpainted texels are dirt: grit and stains; painted ones are clean and even.
+      float dirt = 1.0 - smoothstep(0.02, 0.09, distance(t.rgb, u_paint_ref.rgb));
+      float grit = Noise(v_world.xz * 11.0) * 0.55 + Noise(v_world.xz * 29.0) * 0.45;
+      float stain = smoothstep(0.55, 0.8, Noise(v_world.xz * 1.7 + 3.1));
+      vec3 dirty = t.rgb * (0.72 + 0.56 * grit) * mix(1.0, 0.7, stain);
+      t.rgb = mix(t.rgb * 1.08, dirty, dirt);
+    }
+    base *= t;
+  }
+  float ndl = max(dot(n, -u_light_dir), 0.0);
+  float shadow = mix(1.0, Shadow(), u_shadow_strength);
+  vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+  vec3 c = base.rgb * (ambient + u_light_color * ndl * shadow);
+  float f = smoothstep(u_fog.x, u_fog.y, distance(u_camera, v_world));
+  c = mix(c, u_fog_color, f);
+  o_color = vec4(pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 3) in vec4 a_m0;
+layout(location = 4) in vec4 a_m1;
+layout(location = 5) in vec4 a_m2;
+layout(location = 6) in vec4 a_m3;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+out float v_height;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_height = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision mediump float;
+in float v_height;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+out vec4 o_color;
+void main() { o_color = vec4(mix(u_horizon, u_top, smoothstep(0.0, 1.0, v_height)), 1.0); }
+)";
+
+}  // namespace kel::shaders

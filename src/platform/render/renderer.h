@@ -1,0 +1,49 @@
+#pragma once
+// Draws a scene into the current GL ES 3.0 framebuffer: the meshes through the main camera, lit
+// by the scene's sun with a shadow map, then particles, world labels and debug lines, then the
+// interface in screen space.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace kel {
+
+class Scene;
+struct RendererParts;
+
+/// What the last frame cost.
+struct FrameStats {
+  int32_t draw_calls = 0;
+  int32_t meshes_drawn = 0;   // renderers inside the view
+  int32_t meshes_culled = 0;  // renderers outside it
+  int64_t paint_upload_bytes = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Builds the shaders and buffers; needs a current GL ES 3.0 context. False with `error` set.
+  bool Init(std::string& error);
+  /// Draws the scene into the bound framebuffer of `size` pixels.
+  void Draw(Scene& scene, Vec2 size);
+  const FrameStats& Stats() const { return _stats; }
+  /// The drawn frame as RGBA8 rows, top row first (as image files store them).
+  std::vector<uint8_t> ReadPixels(Vec2 size) const;
+  /// Writes the drawn frame to a PNG file; false with `error` set when it cannot.
+  bool WritePng(const std::string& path, Vec2 size, std::string& error) const;
+
+ private:
+  void DrawMeshes(Scene& scene, Vec2 size);
+  std::unique_ptr<RendererParts> _p;
+  FrameStats _stats;
+};
+
+}  // namespace kel

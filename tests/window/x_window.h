@@ -1,0 +1,13 @@
+#pragma once
+// The few X calls the window tests make, kept apart (Xlib's macros clash with GoogleTest's names).
+
+#include <string>
+
+namespace test {
+
+/// The viewable top-level window titled `title`, waited for up to `seconds`; 0 when none appears.
+unsigned long FindXWindow(const std::string& title, double seconds);
+/// Asks the window to close, as a window manager's close button does.
+void CloseXWindow(unsigned long window);
+
+}  // namespace test
