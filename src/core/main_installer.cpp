@@ -3,6 +3,7 @@
 #include "platform/compose/container.h"
 #include "platform/scene/registry.h"
 #include "repair/zub_repair.h"
+#include "worker/zub_input.h"
 
 void MainInstaller::InstallBindings(kel::Container& c) {
   kel::SignalBus& bus = GetScene().Signals();
@@ -17,6 +18,7 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   if (MONEY_PART) c.Bind<kel::ParticleEffect>(MONEY_PART.Get()).AsSingle().WhenInjectedInto<ZUB_Storage>();
   c.BindValue<int32_t>(GAME_VERSION).WhenInjectedInto<ZUB_Storage>();
   c.BindValue<bool>(CHEAT);
+  if (INPUT) c.Bind<ZUB_Input>(INPUT.Get()).AsSingle();
   if (MAIN) c.Bind<ZUB_Main>(MAIN.Get()).AsSingle();
   if (STORAGE) c.Bind<ZUB_Storage>(STORAGE.Get()).AsSingle();
   if (REPAIR) c.Bind<ZUB_Repair>(REPAIR.Get()).AsSingle();
@@ -25,6 +27,7 @@ void MainInstaller::InstallBindings(kel::Container& c) {
 KEL_COMPONENT(MainInstaller, kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
               kel::Setting("_CHEAT", &MainInstaller::CHEAT),
               kel::Setting("_REPAIR", &MainInstaller::REPAIR), kel::Setting("_MAIN", &MainInstaller::MAIN),
+              kel::Setting("_INPUT", &MainInstaller::INPUT),
               kel::Setting("_STORAGE", &MainInstaller::STORAGE), kel::Setting("_ROCK", &MainInstaller::ROCK),
               kel::Setting("_MONEY", &MainInstaller::MONEY), kel::Setting("_SIGNALS", &MainInstaller::SIGNALS),
               kel::Setting("_PARENT", &MainInstaller::PARENT), kel::Setting("_MONEY_PART", &MainInstaller::MONEY_PART));

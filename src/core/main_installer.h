@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 
 class ZUB_Repair;
+class ZUB_Input;
 
 /// The composition root: declares the signal kinds and offers the scene's single instances.
 class MainInstaller : public kel::Component, public kel::Installer {
@@ -18,6 +19,7 @@ class MainInstaller : public kel::Component, public kel::Installer {
   bool CHEAT = false;
   kel::Ref<ZUB_Repair> REPAIR;
   kel::Ref<ZUB_Main> MAIN;
+  kel::Ref<ZUB_Input> INPUT;
   kel::Ref<ZUB_Storage> STORAGE;
   kel::Ref<ZUB_Pull> ROCK;
   kel::Ref<ZUB_Pull> MONEY;
