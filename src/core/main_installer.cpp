@@ -1,5 +1,6 @@
 #include "core/main_installer.h"
 
+#include "carrying/zub_piece.h"
 #include "platform/compose/container.h"
 #include "platform/scene/registry.h"
 #include "repair/zub_repair.h"
@@ -12,8 +13,8 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   bus.Declare<ZUB_SignalGui>("ZUB_SignalGui", &Describe);
   bus.Declare<ZUB_SignalLevel>("ZUB_SignalLevel", &Describe);
   bus.Declare<ZUB_SignalStage>("ZUB_SignalStage", &Describe);
-  // The rock pool (only into the flying pieces) and the money pool (only into the player's unit)
-  // are offered by those components' modules when they are part of the game.
+  if (ROCK) c.Bind<ZUB_Pull>(ROCK.Get()).WhenInjectedInto<ZUB_Piece>();
+  // The money pool (only into the player's unit) is offered once the unit is part of the game.
   if (PARENT) c.Bind<kel::Transform>(PARENT.Get()).AsSingle();
   if (MONEY_PART) c.Bind<kel::ParticleEffect>(MONEY_PART.Get()).AsSingle().WhenInjectedInto<ZUB_Storage>();
   c.BindValue<int32_t>(GAME_VERSION).WhenInjectedInto<ZUB_Storage>();

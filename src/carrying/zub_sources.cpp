@@ -1,0 +1,5 @@
+#include "carrying/zub_sources.h"
+
+#include "platform/scene/registry.h"
+
+KEL_COMPONENT(ZUB_Sources);
