@@ -3,6 +3,7 @@
 #include "carrying/zub_piece.h"
 #include "platform/compose/container.h"
 #include "platform/scene/registry.h"
+#include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 
 void MainInstaller::InstallBindings(kel::Container& c) {
@@ -20,12 +21,14 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   c.BindValue<bool>(CHEAT);
   if (MAIN) c.Bind<ZUB_Main>(MAIN.Get()).AsSingle();
   if (STORAGE) c.Bind<ZUB_Storage>(STORAGE.Get()).AsSingle();
+  if (PAINTER) c.Bind<ZUB_Painter>(PAINTER.Get()).AsSingle();
   if (REPAIR) c.Bind<ZUB_Repair>(REPAIR.Get()).AsSingle();
 }
 
 KEL_COMPONENT(MainInstaller, kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
               kel::Setting("_CHEAT", &MainInstaller::CHEAT),
-              kel::Setting("_REPAIR", &MainInstaller::REPAIR), kel::Setting("_MAIN", &MainInstaller::MAIN),
+              kel::Setting("_REPAIR", &MainInstaller::REPAIR),
+              kel::Setting("_PAINTER", &MainInstaller::PAINTER), kel::Setting("_MAIN", &MainInstaller::MAIN),
               kel::Setting("_STORAGE", &MainInstaller::STORAGE), kel::Setting("_ROCK", &MainInstaller::ROCK),
               kel::Setting("_MONEY", &MainInstaller::MONEY), kel::Setting("_SIGNALS", &MainInstaller::SIGNALS),
               kel::Setting("_PARENT", &MainInstaller::PARENT), kel::Setting("_MONEY_PART", &MainInstaller::MONEY_PART));
