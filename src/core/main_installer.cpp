@@ -1,8 +1,10 @@
 #include "core/main_installer.h"
 
 #include "carrying/zub_piece.h"
+#include "carrying/zub_unit.h"
 #include "platform/compose/container.h"
 #include "platform/scene/registry.h"
+#include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "worker/zub_input.h"
 
@@ -14,7 +16,7 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   bus.Declare<ZUB_SignalLevel>("ZUB_SignalLevel", &Describe);
   bus.Declare<ZUB_SignalStage>("ZUB_SignalStage", &Describe);
   if (ROCK) c.Bind<ZUB_Pull>(ROCK.Get()).WhenInjectedInto<ZUB_Piece>();
-  // The money pool (only into the player's unit) is offered once the unit is part of the game.
+  if (MONEY) c.Bind<ZUB_Pull>(MONEY.Get()).WhenInjectedInto<ZUB_Unit>();
   if (PARENT) c.Bind<kel::Transform>(PARENT.Get()).AsSingle();
   if (MONEY_PART) c.Bind<kel::ParticleEffect>(MONEY_PART.Get()).AsSingle().WhenInjectedInto<ZUB_Storage>();
   c.BindValue<int32_t>(GAME_VERSION).WhenInjectedInto<ZUB_Storage>();
@@ -22,12 +24,14 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   if (INPUT) c.Bind<ZUB_Input>(INPUT.Get()).AsSingle();
   if (MAIN) c.Bind<ZUB_Main>(MAIN.Get()).AsSingle();
   if (STORAGE) c.Bind<ZUB_Storage>(STORAGE.Get()).AsSingle();
+  if (PAINTER) c.Bind<ZUB_Painter>(PAINTER.Get()).AsSingle();
   if (REPAIR) c.Bind<ZUB_Repair>(REPAIR.Get()).AsSingle();
 }
 
 KEL_COMPONENT(MainInstaller, kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
               kel::Setting("_CHEAT", &MainInstaller::CHEAT),
-              kel::Setting("_REPAIR", &MainInstaller::REPAIR), kel::Setting("_MAIN", &MainInstaller::MAIN),
+              kel::Setting("_REPAIR", &MainInstaller::REPAIR),
+              kel::Setting("_PAINTER", &MainInstaller::PAINTER), kel::Setting("_MAIN", &MainInstaller::MAIN),
               kel::Setting("_INPUT", &MainInstaller::INPUT),
               kel::Setting("_STORAGE", &MainInstaller::STORAGE), kel::Setting("_ROCK", &MainInstaller::ROCK),
               kel::Setting("_MONEY", &MainInstaller::MONEY), kel::Setting("_SIGNALS", &MainInstaller::SIGNALS),
