@@ -2,13 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
+#include "platform/input/input_state.h"
+#include "platform/input/replay.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/scene/registry.h"
@@ -102,6 +106,15 @@ int RunApp(int argc, char** argv) {
   const float dt = options.dt.value_or(1.0f / 60.0f);
   GameRandom().Seed(options.seed);
 
+  ReplayScript replay_script;
+  if (!options.replay.empty()) {
+    std::string replay_error;
+    if (!ReplayScript::LoadFile(options.replay, replay_script, replay_error)) {
+      std::fprintf(stderr, "keldron: %s\n", replay_error.c_str());
+      return 1;
+    }
+  }
+
   KeyValueStore store;
   if (!store.Open(options.save)) {
     std::fprintf(stderr, "keldron: cannot use the save file %s: %s\n", options.save.c_str(), store.Error().c_str());
@@ -112,6 +125,15 @@ int RunApp(int argc, char** argv) {
   {
     Scene scene;
     scene.SetStore(&store);
+    // The screen is known before anything wakes: --size, else the replay's, else 540 x 960.
+    InputState& input = scene.System<InputState>();
+    input.SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+    if (!options.size_given && replay_script.screen) input.SetScreenSize(*replay_script.screen);
+    int frames = options.frames;
+    const bool replaying = !options.replay.empty();
+    if (replaying && !options.frames_given) {
+      frames = static_cast<int>(std::min<int64_t>(replay_script.FrameCount(), std::numeric_limits<int>::max()));
+    }
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {
         log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
@@ -122,10 +144,22 @@ int RunApp(int argc, char** argv) {
       std::fprintf(stderr, "keldron: %s\n", load_error.ToString().c_str());
       return 1;
     }
+    Replay* replay = nullptr;
+    if (replaying) {
+      if (options.size_given) replay_script.screen.reset();
+      replay = &scene.System<Replay>();
+      replay->Start(std::move(replay_script));
+    }
     for (auto& hook : app::StartHooks()) hook(scene, options);
     int frame = 0;
-    for (; frame < options.frames; ++frame) {
-      scene.Frame(dt);
+    for (; frame < frames; ++frame) {
+      scene.Frame(replay ? replay->NextFrameDt(dt) : dt);
+      if (replay && replay->Failed()) {
+        std::fprintf(stderr, "keldron: %s\n", replay->Error().c_str());
+        code = 1;
+        ++frame;
+        break;
+      }
       bool go_on = true;
       for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
       if (!go_on) {

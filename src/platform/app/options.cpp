@@ -56,6 +56,19 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames < 0)
         return error = "--frames needs a whole number of 0 or more, not \"" + v + "\"", false;
+      out.frames_given = true;
+    } else if (a == "--replay") {
+      if (!value(out.replay)) return false;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      const size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 1 ||
+          h < 1 || w > 16384 || h > 16384)
+        return error = "--size needs WIDTHxHEIGHT in whole pixels (1 to 16384), such as 540x960, not \"" + v + "\"", false;
+      out.width = w;
+      out.height = h;
+      out.size_given = true;
     } else if (a == "--dt") {
       if (!value(v)) return false;
       float dt = 0;
@@ -75,14 +88,16 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 std::string Usage() {
   std::string s =
       "usage: keldron [--headless] [--scene FILE] [--save FILE] [--seed N] [--frames N] [--dt SECONDS]\n"
-      "               [--trace] [--components] [--help] [--version]\n"
+      "               [--size WxH] [--replay FILE] [--trace] [--components] [--help] [--version]\n"
       "\n"
       "  --headless     run without a window: load the level, run the frames, print the log\n"
       "  --scene FILE   the level to load (default: assets/levels/repair.json)\n"
       "  --save FILE    the save file (default: $XDG_DATA_HOME/keldron/save.db)\n"
       "  --seed N       seed of the game's random numbers (default 1)\n"
-      "  --frames N     frames a headless run lasts (default 600)\n"
+      "  --frames N     frames a headless run lasts (default 600, or the replay's length)\n"
       "  --dt SECONDS   fixed frame time (headless default 1/60)\n"
+      "  --size WxH     the screen in pixels (default 540x960, or the replay's)\n"
+      "  --replay FILE  feed recorded input from FILE frame by frame (docs/replay-format.md)\n"
       "  --trace        log every signal fired, with its fields\n"
       "  --components   list every component type with its settings and defaults\n";
   for (const auto& [flag, help] : TheDeclared().flags) {

@@ -21,6 +21,11 @@ struct AppOptions {
   std::string save;       // empty: the default save location
   uint64_t seed = 1;
   int frames = 600;
+  bool frames_given = false;  // --frames was on the command line
+  std::string replay;         // --replay FILE: input to feed, frame by frame
+  int width = 540;            // --size WxH: the screen in pixels
+  int height = 960;
+  bool size_given = false;
   std::optional<float> dt;  // fixed frame time; headless runs default to 1/60 s
   std::set<std::string> flags;  // developer flags declared by modules ("--autopaint")
   bool Has(const std::string& flag) const { return flags.count(flag) > 0; }

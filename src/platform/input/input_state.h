@@ -18,6 +18,7 @@ struct Touch {
   int32_t id = 0;
   Vec2 position{0.0f};
   TouchPhase phase = TouchPhase::began;
+  bool operator==(const Touch&) const = default;
 };
 
 enum class MouseButton : uint8_t { left = 0, right = 1, middle = 2 };

@@ -1,10 +1,17 @@
 #include "platform/ui/interface.h"
 
+#include "platform/ui/interface_events.h"
+
 namespace kel {
 
-// This build has no interface elements that take the pointer, so nothing is ever over one or
-// selected.
-bool PointerOverInterface(const Scene&) { return false; }
-SceneObject* SelectedObject(const Scene&) { return nullptr; }
+bool PointerOverInterface(const Scene& scene) {
+  const InterfaceEvents* events = scene.FindSystem<InterfaceEvents>();
+  return events && events->PointerOver();
+}
+
+SceneObject* SelectedObject(const Scene& scene) {
+  const InterfaceEvents* events = scene.FindSystem<InterfaceEvents>();
+  return events ? events->Selected() : nullptr;
+}
 
 }  // namespace kel

@@ -1,15 +1,14 @@
 #pragma once
-// The interface's hit tests as the game reads them: whether the pointer is over an interface
-// element, and which element is selected.
+// What game code asks the interface: is the pointer over it, and what is selected.
+
+#include "platform/scene/scene.h"
 
 namespace kel {
 
-class Scene;
-class SceneObject;
-
-/// True while the pointer (the first touch, or the mouse) is over an interface element.
+/// True when the first touch (or the mouse while its button is held) is over a shown raycast
+/// target, as found by the scene's interface pass of this frame; false in a scene without one.
 bool PointerOverInterface(const Scene& scene);
-/// The interface element that is currently selected, or null.
+/// The selected button's object, or null (nothing selected, hidden or destroyed).
 SceneObject* SelectedObject(const Scene& scene);
 
 }  // namespace kel
