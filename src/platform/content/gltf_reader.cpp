@@ -237,7 +237,8 @@ class Reader {
       if (cached == _mesh_parts.end()) {
         std::vector<int> parts;
         for (size_t p = 0; p < mesh.primitives.size(); ++p) {
-          parts.push_back(ReadPrimitive(mesh, p, "mesh \"" + mesh.name + "\" primitive " + std::to_string(p)));
+          const std::string label = mesh.name.empty() ? std::to_string(node.mesh) : "\"" + mesh.name + "\"";
+          parts.push_back(ReadPrimitive(mesh, p, "mesh " + label + " primitive " + std::to_string(p)));
         }
         cached = _mesh_parts.emplace(node.mesh, std::move(parts)).first;
       }
