@@ -189,6 +189,44 @@ def road():
                           "children": [block("A1", "a1", -BLOCK_Z), block("A2", "a2", BLOCK_Z)]}]}
 
 
+def shop():
+    """The heap's capacity for sale: a trigger in the world and the station's strip on the interface.
+
+    The strip lies along the bottom of the screen, out of the way of a drag from the middle."""
+    trigger = {"name": "Shop trigger", "position": SHOP_TRIGGER, "components": [
+        {"type": "BoxCollider", "size": [2.5, 2, 2.5], "center": [0, 1, 0], "is_trigger": True},
+        {"type": "ZUB_Upgrade"}], "children": [{"model": "../models/station_booth.gltf", "name": "Booth"}]}
+    canvas = {"name": "Canvas", "children": [
+        {"name": "Heap shop", "components": [
+            {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 0], "pivot": [0.5, 0], "size": [0, 260]},
+            {"type": "Image"},
+            {"type": "ZUB_Shop", "_SAVE_NAME": "SHOP_HEAP", "_UGRADE": ["@worker"],
+             "_LEVELS": [{"VAL": 1, "PRICE": 50}, {"VAL": 2, "PRICE": 150}],
+             "_PRICE": "@shop_price", "_VAL": "@shop_val", "_BTN": "@shop_buy", "_MAX": "@shop_max"}],
+         "children": [
+             {"name": "Title", "components": [
+                 {"type": "UiRect", "anchor_min": [0, 0.5], "anchor_max": [0, 0.5], "pivot": [0, 0.5],
+                  "position": [40, 0], "size": [420, 120], "raycast_target": False},
+                 {"type": "TextLabel", "text": "Bigger heap"}]},
+             {"name": "Value", "id": "shop_val", "components": [
+                 {"type": "UiRect", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "size": [200, 120],
+                  "raycast_target": False},
+                 {"type": "TextLabel", "text": ""}]},
+             {"name": "Buy", "id": "shop_buy", "components": [
+                 {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
+                  "position": [-40, 0], "size": [320, 160]},
+                 {"type": "Image"}, {"type": "Button"}],
+              "children": [{"name": "Price", "id": "shop_price", "components": [
+                  {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0],
+                   "raycast_target": False},
+                  {"type": "TextLabel", "text": ""}]}]},
+             {"name": "Max", "id": "shop_max", "active": False, "components": [
+                 {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
+                  "position": [-40, 0], "size": [320, 160], "raycast_target": False},
+                 {"type": "TextLabel", "text": "MAX"}]}]}]}
+    return [trigger, canvas]
+
+
 def level():
     objects = composition() + world()
     objects.append(station("Rock station", "rock_station", ROCK_STATION, "rock", 3, True, "gear_rock_station"))
@@ -196,6 +234,7 @@ def level():
                            "gear_asphalt_station"))
     objects.append(worker())
     objects.append(road())
+    objects += shop()
     objects.append({"name": "Win banner", "id": "win_banner", "active": False,
                     "components": [{"type": "TextLabel", "text": "Road repaired!"}]})
     return {"name": "worker", "objects": objects}
