@@ -2,17 +2,19 @@
 // with a loaded heap: input, the driver and view, the painter's metered stamp on 128 x 128
 // textures, the brush paying with pieces that fly from the heap, and everything else the level
 // runs each frame. The heap is in cheat mode (it keeps its 40 pieces while every spend still
-// sends a piece flying) and the stages never complete, so every measured frame is alike.
+// sends a piece flying) and the stages never complete. The measured frames are the first 1500
+// of the drive over the fresh road (after 5 s of warming up), so the road is still being painted
+// and paid for throughout.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "carrying/zub_heap.h"
 #include "carrying/zub_sources.h"
 #include "carrying/zub_unit.h"
+#include "devtools/run_report.h"
 #include "figures.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/input_state.h"
@@ -89,8 +91,10 @@ void BM_FrameWorkerPainting(benchmark::State& state) {
   for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) scene.Frame(dt);
   place(kel::Vec3(-9.6f, 0.0f, -5.6f));
   scene.System<RowDriver>().unit = unit;
-  for (int i = 0; i < 600; ++i) scene.Frame(dt);  // warm up: pools, lists and stages settle
+  for (int i = 0; i < 300; ++i) scene.Frame(dt);  // warm up: pools, lists and stages settle
 
+  RunReport& report = scene.System<RunReport>();
+  const int64_t stamps = report.Stamps();
   const uint64_t allocs = kel::bench::Allocations();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -101,7 +105,9 @@ void BM_FrameWorkerPainting(benchmark::State& state) {
   kel::bench::FigureTime(state, "frame_worker_painting", "us");
   kel::bench::Figure(state, "allocs_per_frame_worker", per_frame, "allocations");
   state.counters["pieces_carried"] = heap->CountPieces();
+  state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
+  state.counters["pieces_spent"] = static_cast<double>(report.PiecesSpent());
 }
-BENCHMARK(BM_FrameWorkerPainting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWorkerPainting)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 }  // namespace
