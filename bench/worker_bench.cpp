@@ -106,7 +106,6 @@ void BM_FrameWorkerPainting(benchmark::State& state) {
   kel::bench::Figure(state, "allocs_per_frame_worker", per_frame, "allocations");
   state.counters["pieces_carried"] = heap->CountPieces();
   state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
-  state.counters["pieces_spent"] = static_cast<double>(report.PiecesSpent());
 }
 BENCHMARK(BM_FrameWorkerPainting)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
