@@ -71,6 +71,7 @@ const bool kRegistered = [] {
       std::fprintf(stderr, "keldron: spent %lld pieces and painted %lld stamps\n",
                    static_cast<long long>(report->PiecesSpent()), static_cast<long long>(report->Stamps()));
     }
+    return true;
   });
   return true;
 }();

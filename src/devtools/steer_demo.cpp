@@ -9,7 +9,6 @@
 #include "carrying/zub_unit.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
-#include "platform/log/log.h"
 #include "platform/paint/paintable_surface.h"
 #include "repair/zub_dirty.h"
 #include "repair/zub_painter.h"
@@ -198,7 +197,8 @@ namespace {
 const bool kRegistered = [] {
   kel::app::DeclareFlag("--steer-demo", "play a worker level with a scripted player and print its replay");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (options.Has("--steer-demo")) scene.System<DemoPilot>();
+    // A replay feeds the input itself; the pilot would fight it.
+    if (options.Has("--steer-demo") && options.replay.empty()) scene.System<DemoPilot>();
   });
   kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--steer-demo")) return true;
@@ -206,15 +206,22 @@ const bool kRegistered = [] {
     return pilot && pilot->Problem().empty() && !pilot->Finished();
   });
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (!options.Has("--steer-demo")) return;
+    if (!options.Has("--steer-demo")) return true;
     const DemoPilot* pilot = scene.FindSystem<DemoPilot>();
-    if (!pilot) return;
-    if (!pilot->Problem().empty()) {
-      kel::log::Error("steer-demo: " + pilot->Problem());
-      return;
+    if (!pilot) {
+      std::fprintf(stderr, "keldron: --steer-demo plays the level itself and cannot follow a --replay\n");
+      return false;
     }
-    if (!pilot->Finished()) kel::log::Warning("steer-demo: the level was not won within the frames given");
+    if (!pilot->Problem().empty()) {
+      std::fprintf(stderr, "keldron: --steer-demo: %s\n", pilot->Problem().c_str());
+      return false;
+    }
+    if (!pilot->Finished()) {
+      std::fprintf(stderr, "keldron: --steer-demo: the level was not won within the frames given (--frames)\n");
+      return false;
+    }
     std::fputs(pilot->ReplayJson().c_str(), stdout);
+    return true;
   });
   return true;
 }();

@@ -31,8 +31,8 @@ std::vector<std::function<bool(Scene&, const AppOptions&)>>& FrameHooks() {
   static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
-std::vector<std::function<void(Scene&, const AppOptions&)>>& EndHooks() {
-  static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
+std::vector<std::function<bool(Scene&, const AppOptions&)>>& EndHooks() {
+  static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
 
@@ -40,7 +40,7 @@ std::vector<std::function<void(Scene&, const AppOptions&)>>& EndHooks() {
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
 void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
-void AddEndHook(std::function<void(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
+void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -169,7 +169,9 @@ int RunApp(int argc, char** argv) {
     }
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frame, scene.Time(),
                  options.scene.c_str());
-    for (auto& hook : app::EndHooks()) hook(scene, options);
+    for (auto& hook : app::EndHooks()) {
+      if (!hook(scene, options)) code = 1;
+    }
     scene.End();
     store.Commit();
   }

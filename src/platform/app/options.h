@@ -39,8 +39,9 @@ void DeclareFlag(const std::string& flag, const std::string& help);
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook);
 /// Runs after every frame; returning false ends the run early.
 void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook);
-/// Runs once the run is over (after its closing line), before the scene ends.
-void AddEndHook(std::function<void(Scene&, const AppOptions&)> hook);
+/// Runs once the run is over (after its closing line), before the scene ends; returning false
+/// makes the run fail (exit code 1), for a hook that found the run did not do what was asked.
+void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook);
 
 /// Parses the command line; false with `error` set on nonsense.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
