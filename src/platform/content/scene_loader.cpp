@@ -342,7 +342,7 @@ class Builder {
         const size_t slash = rest.find('/');
         const std::string head = rest.substr(0, slash);
         target = target->FindChild(head);
-        if (!target) Fail(file, optr, "the prefab has no object \"" + it.key() + "\"");
+        if (!target) Fail(file, optr, "the prefab or model has no object \"" + it.key() + "\"");
         rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
       }
       const Json& o = it.value();
@@ -359,7 +359,7 @@ class Builder {
         for (size_t i = 0; i < target->ComponentCount() && !c; ++i) {
           if (target->ComponentAt(i)->Type() == type) c = target->ComponentAt(i);
         }
-        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's object has no " + key);
+        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's or model's object has no " + key);
         if (!f.value().is_object()) Fail(file, optr + "/" + PointerKey(key), "expected an object of settings");
         _pending.push_back({c, &f.value(), &scope, file, optr + "/" + PointerKey(key)});
       }
