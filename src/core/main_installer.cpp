@@ -28,11 +28,3 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   if (REPAIR) c.Bind<ZUB_Repair>(REPAIR.Get()).AsSingle();
 }
 
-KEL_COMPONENT(MainInstaller, kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
-              kel::Setting("_CHEAT", &MainInstaller::CHEAT),
-              kel::Setting("_REPAIR", &MainInstaller::REPAIR),
-              kel::Setting("_PAINTER", &MainInstaller::PAINTER), kel::Setting("_MAIN", &MainInstaller::MAIN),
-              kel::Setting("_INPUT", &MainInstaller::INPUT),
-              kel::Setting("_STORAGE", &MainInstaller::STORAGE), kel::Setting("_ROCK", &MainInstaller::ROCK),
-              kel::Setting("_MONEY", &MainInstaller::MONEY), kel::Setting("_SIGNALS", &MainInstaller::SIGNALS),
-              kel::Setting("_PARENT", &MainInstaller::PARENT), kel::Setting("_MONEY_PART", &MainInstaller::MONEY_PART));

@@ -1,3 +1,2 @@
 #include "core/zub_signals.h"
 
-KEL_COMPONENT(ZUB_Signals);

@@ -51,6 +51,7 @@ void DemoPilot::FeedInput(float) {
   kel::InputState& in = _scene.System<kel::InputState>();
   in.BeginFrame();
   const std::optional<kel::Vec2> finger = _problem.empty() && !_finished ? Decide() : std::nullopt;
+  if (!_problem.empty() || _finished) _scene.RequestStop();
   if (finger && !_down) {
     // A drag begins where the finger lands: it goes down at the rest point, then drags.
     in.TouchDown(0, kel::Vec2(kCentreX, kCentreY));
@@ -192,18 +193,11 @@ std::string DemoPilot::ReplayJson() const {
   return out;
 }
 
-namespace {
-
-const bool kRegistered = [] {
+void Install() {
   kel::app::DeclareFlag("--steer-demo", "play a worker level with a scripted player and print its replay");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
     // A replay feeds the input itself; the pilot would fight it.
     if (options.Has("--steer-demo") && options.replay.empty()) scene.System<DemoPilot>();
-  });
-  kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (!options.Has("--steer-demo")) return true;
-    const DemoPilot* pilot = scene.FindSystem<DemoPilot>();
-    return pilot && pilot->Problem().empty() && !pilot->Finished();
   });
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--steer-demo")) return true;
@@ -223,8 +217,6 @@ const bool kRegistered = [] {
     std::fputs(pilot->ReplayJson().c_str(), stdout);
     return true;
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace steer

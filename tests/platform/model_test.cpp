@@ -11,8 +11,13 @@
 #include "platform/content/scene_loader.h"
 #include "platform/motion/animation_player.h"
 #include "platform/render/mesh.h"
+#include "platform/content/settings.h"
 #include "platform/scene/registry.h"
+#include "support/test_types.h"
+#include "support/command.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,7 +27,12 @@ const std::string kModels = std::string(KELDRON_SOURCE_DIR) + "/assets/models/";
 struct Pointer : kel::Component {
   kel::Ref<kel::SceneObject> target;
 };
-KEL_COMPONENT(Pointer, kel::Setting("target", &Pointer::target));
+
+void AddPointer(kel::Registry& registry) {
+  registry.Add<Pointer>("Pointer", {
+      kel::Setting("target", &Pointer::target),
+  });
+}
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -175,6 +185,7 @@ TEST(Models, CopiesOfAModelShareItsMeshesAndClips) {
 }
 
 TEST(Models, OverridesReachIntoAModelAndNameItsNodes) {
+  test::UseTypes(AddPointer);
   kel::Scene scene;
   kel::LoadError error;
   const std::string text = R"({"objects": [

@@ -371,7 +371,4 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
   return changed;
 }
 
-KEL_COMPONENT(PaintableSurface, Setting("width", &PaintableSurface::width), Setting("height", &PaintableSurface::height),
-              Setting("color", &PaintableSurface::color));
-
 }  // namespace kel
