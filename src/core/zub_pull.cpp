@@ -19,6 +19,11 @@ void ZUB_Pull::Wake() {
   for (int32_t i = 0; i < PRECREATED_NUM; ++i) CreateItem(false);
 }
 
+int64_t ZUB_Pull::CopiesAtWake(const kel::SceneObject*& template_object) const {
+  template_object = TEMPLATE.Get();
+  return template_object != nullptr && PRECREATED_NUM > 0 ? PRECREATED_NUM : 0;
+}
+
 kel::SceneObject* ZUB_Pull::CreateItem(bool active) {
   if (!TEMPLATE) return nullptr;
   kel::SceneObject* copy = GetScene().Clone(*TEMPLATE, nullptr);

@@ -31,4 +31,5 @@ class ZUB_Pull : public kel::Component {
 
   void Wake() override;
   void OnDestroy() override;
+  int64_t CopiesAtWake(const kel::SceneObject*& template_object) const override;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <fstream>
 
@@ -69,13 +70,14 @@ struct Game {
   }
   void Frame() { scene->Frame(1.0f / 60.0f); }
   std::vector<std::string> StoredKeys() {
-    // A second store on the same file sees exactly what was committed.
-    kel::KeyValueStore reader;
-    EXPECT_TRUE(reader.Open(dir.Path("save.db")));
+    // Exactly what was committed to the file.
+    std::map<std::string, int32_t> saved;
+    std::string why;
+    EXPECT_TRUE(kel::KeyValueStore::ReadCommitted(dir.Path("save.db"), saved, why)) << why;
     std::vector<std::string> keys;
     for (const char* k : {"ZUB_KELDRON_7__money", "ZUB_KELDRON_7__PROGRESS", "ZUB_KELDRON_8__money",
                           "ZUB_KELDRON_8__PROGRESS", "ZUB_KELDRON_7_money", "ZUB_KELDRON_7_PROGRESS"}) {
-      if (reader.Has(k)) keys.push_back(k + std::string("=") + std::to_string(reader.Get(k, 0)));
+      if (saved.count(k)) keys.push_back(k + std::string("=") + std::to_string(saved[k]));
     }
     return keys;
   }

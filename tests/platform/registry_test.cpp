@@ -162,7 +162,7 @@ struct First : kel::Component {
 struct Second : kel::Component {};
 
 /// The "file:line" this call sits on, as registration errors name it.
-std::string Here(std::source_location where = std::source_location::current()) { return kel::Where(where); }
+std::string Here(::kel::SourcePlace where = ::kel::SourcePlace::Current()) { return kel::Where(where); }
 
 /// The message of the RegistrationError `add` throws ("" when it throws none).
 template <class F>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -160,12 +161,13 @@ TEST_F(SceneFile, TheProgramRefusesABadFileWithOneMessageAndANonZeroExit) {
   EXPECT_EQ(rc, 1);
 }
 
-TEST(CommandLine, NonsenseGivesAMessageAndExitCodeTwo) {
+TEST(CommandLine, NonsenseGivesOneMessageAndExitCodeOne) {
   const char* bad[] = {"--frames -3", "--dt 0", "--dt abc", "--seed", "--bogus", "--frames 1e9"};
   for (const char* args : bad) {
     std::string out;
-    EXPECT_EQ(test::RunCommand(std::string(KELDRON_BINARY) + " " + args, out), 2) << args << "\n" << out;
-    EXPECT_NE(out.find("usage: keldron"), std::string::npos) << out;
+    EXPECT_EQ(test::RunCommand(std::string(KELDRON_BINARY) + " " + args, out), 1) << args << "\n" << out;
+    EXPECT_NE(out.find("keldron --help lists the options"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   }
 }
 

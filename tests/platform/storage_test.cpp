@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -161,23 +163,19 @@ TEST(KeyValueStoreTest, OnlyCommittedChangesReachTheFile) {
   writer.Set("bonus", 2);
   writer.Remove("level");
   EXPECT_EQ(writer.Get("coins", 0), 5);
-  {
-    KeyValueStore reader;
-    ASSERT_TRUE(reader.Open(path)) << reader.Error();
-    EXPECT_EQ(reader.Size(), 2u);
-    EXPECT_EQ(reader.Get("coins", 0), 1);
-    EXPECT_EQ(reader.Get("level", 0), 4);
-    EXPECT_FALSE(reader.Has("bonus"));
-  }
+  // What another program reading the file sees (a second store is refused while this one plays).
+  auto on_disk = [&](const std::string& key) {
+    return RawQuery(path, "SELECT coalesce((SELECT value FROM kv WHERE key = '" + key + "'), 'none')");
+  };
+  EXPECT_EQ(RawQuery(path, "SELECT count(*) FROM kv"), "2");
+  EXPECT_EQ(on_disk("coins"), "1");
+  EXPECT_EQ(on_disk("level"), "4");
+  EXPECT_EQ(on_disk("bonus"), "none");
   writer.Commit();
-  {
-    KeyValueStore reader;
-    ASSERT_TRUE(reader.Open(path)) << reader.Error();
-    EXPECT_EQ(reader.Size(), 2u);
-    EXPECT_EQ(reader.Get("coins", 0), 5);
-    EXPECT_EQ(reader.Get("bonus", 0), 2);
-    EXPECT_FALSE(reader.Has("level"));
-  }
+  EXPECT_EQ(RawQuery(path, "SELECT count(*) FROM kv"), "2");
+  EXPECT_EQ(on_disk("coins"), "5");
+  EXPECT_EQ(on_disk("bonus"), "2");
+  EXPECT_EQ(on_disk("level"), "none");
   // Changes left at Close are committed by it.
   writer.Set("coins", 9);
   writer.Close();
@@ -506,6 +504,13 @@ const std::vector<BadFileCase>& BadFileCases() {
                  "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
                  "WITHOUT ROWID; INSERT INTO kv VALUES('coins', 3);");
        }},
+      {"schema of a format SQLite does not know",
+       [](const std::string& path) {
+         RawExec(path, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;");
+         std::string bytes = ReadBytes(path);
+         bytes[47] = 9;  // the schema format number: only 1 to 4 exist ("unsupported file format")
+         WriteBytes(path, bytes);
+       }},
       {"kv table of the wrong shape",
        [](const std::string& path) {
          RawExec(path,
@@ -683,6 +688,7 @@ TEST(KeyValueStoreFailureTest, FailedCommitIsRetriedByTheNextOne) {
   store.Commit();
   EXPECT_EQ(log.Texts(LogKind::error).size(), 1u);
   EXPECT_TRUE(store.Error().empty());
+  store.Close();
 
   KeyValueStore reader;
   ASSERT_TRUE(reader.Open(path));
@@ -784,6 +790,178 @@ TEST(KeyValueStoreFailureTest, CommitIntoAFullDiskFailsCleanlyAndRetries) {
   EXPECT_EQ(store.Size(), 3001u);
   EXPECT_EQ(store.Get("before", 0), 1);
   EXPECT_EQ(store.Get(std::string(100, 'p') + "1234", 0), 1234);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One game per save, and saves that cannot be written.
+
+TEST(KeyValueStoreLockTest, SecondStoreOnTheSameSaveIsRefusedAndTheFirstPlaysOn) {
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
+  KeyValueStore first;
+  ASSERT_TRUE(first.Open(path));
+  first.Set("PROGRESS", 2);
+  first.Commit();
+  {
+    LogCapture log;
+    KeyValueStore second;
+    EXPECT_FALSE(second.Open(path));
+    EXPECT_NE(second.Error().find(path), std::string::npos) << second.Error();
+    EXPECT_NE(second.Error().find("another game"), std::string::npos) << second.Error();
+    EXPECT_EQ(log.Texts(LogKind::error).size(), 1u);
+    EXPECT_EQ(second.Size(), 0u);  // it saw nothing of the other game's values
+    second.Set("PROGRESS", 1);
+    second.Commit();  // in memory only
+  }
+  first.Set("coins", 7);
+  first.Commit();
+  EXPECT_TRUE(first.Error().empty()) << first.Error();
+  first.Close();
+
+  KeyValueStore after;
+  ASSERT_TRUE(after.Open(path));  // the lock went with the first store
+  EXPECT_EQ(after.Get("PROGRESS", 0), 2);
+  EXPECT_EQ(after.Get("coins", 0), 7);
+}
+
+// Starts `count` children at once, each opening the save that `path_of(i)` names; returns how
+// many opened it (exit 0) and how many were refused as in use (exit 3).
+std::pair<int, int> OpenAtOnce(int count, const std::function<std::string(int)>& path_of) {
+  int go[2];
+  if (pipe(go) != 0) return {-1, -1};
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(9);  // wait until the pipe closes: all start together
+      auto* store = new KeyValueStore();
+      if (!store->Open(path_of(i))) {
+        _exit(store->Error().find("another game") != std::string::npos ? 3 : 4);
+      }
+      store->Set("child", i);
+      store->Commit();
+      usleep(200 * 1000);  // hold it while the others try
+      store->Close();
+      _exit(store->Error().empty() ? 0 : 5);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(go[1]);
+  int opened = 0;
+  int refused = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++opened;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) ++refused;
+  }
+  return {opened, refused};
+}
+
+TEST(KeyValueStoreLockTest, GamesStartingAtOnceNeverFailSpuriously) {
+  test::TempDir dir;
+  // Eight new saves at once: every game plays.
+  EXPECT_EQ(OpenAtOnce(8, [&](int i) { return dir.Path("save" + std::to_string(i) + ".db"); }),
+            std::make_pair(8, 0));
+  // Eight games on one new save: one plays, the others are told it is in use.
+  EXPECT_EQ(OpenAtOnce(8, [&](int) { return dir.Path("shared.db"); }), std::make_pair(1, 7));
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(dir.Path("shared.db")));
+  EXPECT_TRUE(store.Has("child"));
+}
+
+// Runs `body` as a user who may not write what root made read-only (root writes anything), in a
+// child; its exit code is returned.
+int AsUnprivilegedUser(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(90);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+TEST(KeyValueStoreReadOnlyTest, ReadOnlySavePlaysOnWithoutSavingAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    bool file_read_only;
+    bool folder_read_only;
+    bool has_save;
+  };
+  const Case cases[] = {
+      {"read-only file", true, false, true},
+      {"read-only folder", false, true, true},
+      {"both", true, true, true},
+      {"read-only folder without a save", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / "saves";
+    fs::create_directory(folder);
+    const std::string path = (folder / "save.db").string();
+    if (c.has_save) {
+      KeyValueStore store;
+      ASSERT_TRUE(store.Open(path));
+      store.Set("PROGRESS", 3);
+      store.Set("_money", 120);
+      store.Close();
+    }
+    const std::string bytes = c.has_save ? ReadBytes(path) : "";
+    chmod(dir.path().c_str(), 0755);
+    if (c.has_save) chmod(path.c_str(), c.file_read_only ? 0444 : 0666);
+    chmod(folder.c_str(), c.folder_read_only ? 0555 : 0777);
+
+    const int code = AsUnprivilegedUser([&] {
+      int warnings = 0;
+      int errors = 0;
+      log::AddListener([&](const LogLine& line) {
+        warnings += line.kind == LogKind::warning;
+        errors += line.kind == LogKind::error;
+      });
+      auto* store = new KeyValueStore();
+      if (!store->Open(path)) return 10;
+      if (!store->ReadOnly()) return 11;
+      if (store->Get("PROGRESS", -1) != (c.has_save ? 3 : -1)) return 12;
+      for (int frame = 0; frame < 3; ++frame) {
+        store->Set("PROGRESS", 4 + frame);
+        store->Commit();
+      }
+      if (store->Get("PROGRESS", -1) != 6 || !store->Error().empty()) return 13;
+      store->Close();
+      if (warnings != 1 || errors != 0) return 14;
+      return 0;
+    });
+    EXPECT_EQ(code, 0) << "see the return codes in the child";
+    chmod(folder.c_str(), 0777);
+    if (c.has_save) {
+      EXPECT_EQ(ReadBytes(path), bytes);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, c.has_save ? std::vector<std::string>{"save.db"} : std::vector<std::string>{});
+  }
+}
+
+TEST(KeyValueStoreFailureTest, PathThatIsNotARegularFileIsRefused) {
+  test::TempDir dir;
+  const std::string fifo = dir.Path("pipe.db");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    KeyValueStore store;
+    EXPECT_FALSE(store.Open(path));  // and does not wait for a writer on the pipe
+    EXPECT_NE(store.Error().find("not a regular file"), std::string::npos) << store.Error();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -74,8 +74,8 @@ int RunApp(int argc, char** argv) {
   AppOptions options;
   std::string error;
   if (!app::ParseOptions(args, options, error)) {
-    std::fprintf(stderr, "keldron: %s\n%s", error.c_str(), app::Usage().c_str());
-    return 2;
+    std::fprintf(stderr, "keldron: %s (keldron --help lists the options)\n", error.c_str());
+    return 1;
   }
   if (options.help) {
     std::printf("%s", app::Usage().c_str());
@@ -110,10 +110,7 @@ int RunApp(int argc, char** argv) {
   }
 
   KeyValueStore store;
-  if (!store.Open(options.save)) {
-    std::fprintf(stderr, "keldron: cannot use the save file %s: %s\n", options.save.c_str(), store.Error().c_str());
-    return 1;
-  }
+  if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
 
   int code = 0;
   {
@@ -134,8 +131,23 @@ int RunApp(int argc, char** argv) {
       });
     }
     LoadError load_error;
-    if (!SceneLoader::LoadFile(scene, options.scene, load_error)) {
+    // An engine service that logs an error while the level loads and wakes (a model it cannot
+    // use, a clip it does not have) leaves the level broken: stop before the first frame.
+    int load_errors = 0;
+    const int listener = log::AddListener([&load_errors](const LogLine& line) {
+      if (line.kind == LogKind::error) ++load_errors;
+    });
+    const bool loaded = SceneLoader::LoadFile(scene, options.scene, load_error);
+    log::RemoveListener(listener);
+    if (!loaded) {
       std::fprintf(stderr, "keldron: %s\n", load_error.ToString().c_str());
+      return 1;
+    }
+    if (load_errors > 0) {
+      std::fprintf(stderr, "keldron: %s: the level logged %d error%s while it started (above); stopping\n",
+                   options.scene.c_str(), load_errors, load_errors == 1 ? "" : "s");
+      scene.End();
+      store.Abandon();  // what its wake calls wrote is not the player's progress
       return 1;
     }
     Replay* replay = nullptr;

@@ -47,8 +47,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     else if (a == "--trace") out.trace = true;
     else if (a == "--scene") {
       if (!value(out.scene)) return false;
+      if (out.scene.empty()) return error = "--scene needs a file name, not an empty one", false;
     } else if (a == "--save") {
       if (!value(out.save)) return false;
+      if (out.save.empty()) return error = "--save needs a file name, not an empty one", false;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.seed)) return error = "--seed needs a whole number of 0 or more, not \"" + v + "\"", false;

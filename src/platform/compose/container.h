@@ -52,6 +52,10 @@ class Container {
   /// Problems found while binding (a single binding bound twice).
   const std::vector<std::string>& Errors() const { return _errors; }
   void Clear();
+  /// Number of bindings made so far, to take back later ones with TakeBack.
+  size_t BindingCount() const { return _bindings.size(); }
+  /// Removes the bindings and errors made after the first `bindings` and `errors` of them.
+  void TakeBack(size_t bindings, size_t errors);
 
  private:
   struct Binding {

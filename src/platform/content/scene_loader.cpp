@@ -1,13 +1,16 @@
 #include "platform/content/scene_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
 
 #include "platform/content/gltf_reader.h"
+#include "platform/content/load_limits.h"
 #include "platform/content/model_builder.h"
 #include "platform/content/settings.h"
 
@@ -38,6 +41,45 @@ std::string PointerKey(const std::string& key) {
 struct Fault {
   LoadError error;
 };
+
+namespace fs = std::filesystem;
+
+/// How deep arrays and objects nest in JSON text, counted without parsing it (so that no parser
+/// recursion can run away on hostile input); stops counting past `limit`.
+size_t JsonDepth(const std::string& text, size_t limit) {
+  size_t depth = 0;
+  size_t deepest = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest && (deepest = depth) > limit) return deepest;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+/// Parses scene text, refusing what is too deep or not JSON (numbers beyond a double included).
+bool ParseJson(const std::string& text, Json& out, std::string& why) {
+  if (JsonDepth(text, limits::kMaxJsonDepth) > limits::kMaxJsonDepth) {
+    why = "lists and objects nest deeper than " + std::to_string(limits::kMaxJsonDepth) + " levels";
+    return false;
+  }
+  try {
+    out = Json::parse(text);
+  } catch (const Json::exception& e) {
+    why = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+  return true;
+}
 
 /// One file's namespace of ids.
 struct Scope {
@@ -76,7 +118,7 @@ struct PendingSettings {
 
 class Builder {
  public:
-  Builder(Scene& scene) : _scene(scene) {}
+  Builder(Scene& scene, const FileReader& reader) : _scene(scene), _reader(reader) {}
 
   void BuildFile(const Json& root, const std::string& file, const std::string& base_dir, SceneObject& staging) {
     _scopes.push_back(std::make_unique<Scope>());
@@ -95,6 +137,16 @@ class Builder {
     if (!root.contains("objects")) Fail(file, "", "missing \"objects\", the list of top-level objects");
     const Json& objects = root["objects"];
     if (!objects.is_array()) Fail(file, "/objects", "expected a list, found " + detail::JsonKind(objects));
+    uint64_t count = 0;
+    for (size_t i = 0; i < objects.size() && count <= limits::kMaxObjectsPerLoad; ++i) {
+      count += CountObjects(objects[i], file, base_dir, "/objects/" + std::to_string(i), 1);
+    }
+    if (count > limits::kMaxObjectsPerLoad) {
+      Fail(file, "/objects",
+           "the level makes more than " + std::to_string(limits::kMaxObjectsPerLoad) +
+               " objects (every object of every prefab instance counts)");
+    }
+    _built = count;
     for (size_t i = 0; i < objects.size(); ++i) {
       BuildObject(objects[i], file, base_dir, "/objects/" + std::to_string(i), scope, &staging);
     }
@@ -124,10 +176,81 @@ class Builder {
         }
       }
     }
+  }
+
+  /// Each component's own checks, once every setting and section is in place.
+  void CheckComponents() {
     for (PendingSettings& p : _pending) {
       std::string err;
       if (!p.component->CheckSettings(err)) Fail(p.file, p.pointer, err);
     }
+  }
+
+  /// Refuses templates whose copies would make copies without end, pools asking for more ready
+  /// copies than the limit, and a level whose pools would make more objects than the load budget.
+  void CheckCopies(SceneObject& staging, uint64_t built) {
+    std::unordered_map<const Component*, const PendingSettings*> where;
+    for (const PendingSettings& p : _pending) where.emplace(p.component, &p);
+    auto fail_at = [&](const Component& c, const std::string& message) {
+      const auto it = where.find(&c);
+      if (it != where.end()) Fail(it->second->file, it->second->pointer, message);
+      Fail("", "", message);
+    };
+    std::unordered_map<const SceneObject*, uint64_t> cost;  // objects made by cloning once
+    std::vector<const SceneObject*> open;
+    // Objects that one copy of `object` makes: its subtree, and what the pools inside it make.
+    std::function<uint64_t(const SceneObject&, const Component&)> clone_cost = [&](const SceneObject& object,
+                                                                                   const Component& asker) {
+      if (auto it = cost.find(&object); it != cost.end()) return it->second;
+      for (const SceneObject* o : open) {
+        if (o == &object)
+          fail_at(asker, "the template holds this pool, directly or through the pools of its copies: its copies would "
+                         "make copies without end");
+      }
+      open.push_back(&object);
+      uint64_t total = 0;
+      std::vector<const SceneObject*> walk{&object};
+      while (!walk.empty() && total <= limits::kMaxObjectsPerLoad) {
+        const SceneObject* o = walk.back();
+        walk.pop_back();
+        ++total;
+        for (size_t i = 0; i < o->ComponentCount(); ++i) total += made_by(*o->ComponentAt(i));
+        for (size_t i = 0; i < o->ChildCount(); ++i) walk.push_back(o->Child(i));
+      }
+      open.pop_back();
+      total = std::min<uint64_t>(total, limits::kMaxObjectsPerLoad + 1);
+      cost.emplace(&object, total);
+      return total;
+    };
+    made_by = [&](const Component& c) -> uint64_t {
+      const SceneObject* tmpl = nullptr;
+      const int64_t copies = c.CopiesAtWake(tmpl);
+      if (copies <= 0 || tmpl == nullptr) return 0;
+      if (copies > limits::kMaxPrecreatedCopies)
+        fail_at(c, "asks for " + std::to_string(copies) + " ready copies, more than the limit of " +
+                       std::to_string(limits::kMaxPrecreatedCopies));
+      const uint64_t each = clone_cost(*tmpl, c);
+      return each > limits::kMaxObjectsPerLoad / static_cast<uint64_t>(copies) ? limits::kMaxObjectsPerLoad + 1
+                                                                               : each * static_cast<uint64_t>(copies);
+    };
+    uint64_t total = built;
+    std::vector<Component*> all;
+    staging.GetComponentsInChildren(all, true);
+    for (const Component* c : all) {
+      total += made_by(*c);
+      if (total > limits::kMaxObjectsPerLoad)
+        fail_at(*c, "with the copies its pools make the level has more than " +
+                        std::to_string(limits::kMaxObjectsPerLoad) + " objects");
+    }
+    made_by = nullptr;
+  }
+
+  /// Refuses the file at the place that set up `c`.
+  [[noreturn]] void FailAt(const Component& c, const std::string& message) {
+    for (const PendingSettings& p : _pending) {
+      if (p.component == &c) Fail(p.file, p.pointer, message);
+    }
+    Fail("", "", message);
   }
 
   void RunSections() {
@@ -155,12 +278,12 @@ class Builder {
     std::string file;
   };
 
-  static std::string ReadFile(const std::string& path, const std::string& from_file, const std::string& pointer) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(from_file, pointer, "cannot read \"" + path + "\"");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+  std::string ReadFile(const std::string& path, const std::string& from_file, const std::string& pointer) {
+    std::string text;
+    std::string why;
+    const bool read = _reader ? _reader(path, text, why) : SceneLoader::ReadFromDisk(path, text, why);
+    if (!read) Fail(from_file, pointer, "cannot read \"" + path + "\": " + why);
+    return text;
   }
 
   const Json& ParsePrefab(const std::string& path, const std::string& from_file, const std::string& pointer) {
@@ -168,14 +291,59 @@ class Builder {
     if (it != _prefab_cache.end()) return *it->second;
     const std::string text = ReadFile(path, from_file, pointer);
     auto json = std::make_unique<Json>();
-    try {
-      *json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      Fail(path, "", std::string("not valid JSON: ") + e.what());
-    }
+    std::string why;
+    if (!ParseJson(text, *json, why)) Fail(path, "", why);
     const Json& ref = *json;
     _prefab_cache.emplace(path, std::move(json));
     return ref;
+  }
+
+  /// The prefab file an instance names, as one path per file whatever way it is written.
+  std::string PrefabPath(const Json& j, const std::string& base_dir, const std::string& file, const std::string& ptr) {
+    if (!j["prefab"].is_string()) Fail(file, ptr + "/prefab", "expected the prefab file's path");
+    const std::string& written = j["prefab"].get_ref<const std::string&>();
+    if (written.empty()) Fail(file, ptr + "/prefab", "expected the prefab file's path, found an empty text");
+    std::error_code ec;
+    fs::path path = fs::weakly_canonical(fs::path(base_dir) / written, ec);
+    if (ec) path = (fs::path(base_dir) / written).lexically_normal();
+    return path.string();
+  }
+
+  /// Objects that building `j` makes, prefab instances counting every object they hold; stops
+  /// counting past the limit. Reads (and caches) every prefab the objects name.
+  uint64_t CountObjects(const Json& j, const std::string& file, const std::string& base_dir, const std::string& ptr,
+                        size_t depth) {
+    if (!j.is_object()) return 0;  // refused when it is built
+    if (depth > limits::kMaxObjectDepth)
+      Fail(file, ptr, "objects nest deeper than " + std::to_string(limits::kMaxObjectDepth) + " levels");
+    uint64_t count = 0;
+    if (j.contains("prefab")) {
+      const std::string path = PrefabPath(j, base_dir, file, ptr);
+      for (const std::string& open : _prefab_stack) {
+        if (open == path) Fail(file, ptr + "/prefab", "prefab cycle: \"" + path + "\" includes itself");
+      }
+      auto known = _prefab_sizes.find(path);
+      if (known != _prefab_sizes.end()) {
+        count = known->second;
+      } else {
+        const Json& prefab = ParsePrefab(path, file, ptr + "/prefab");
+        if (prefab.is_object() && prefab.contains("object")) {
+          _prefab_stack.push_back(path);
+          count = CountObjects(prefab["object"], path, fs::path(path).parent_path().string(), "/object", depth);
+          _prefab_stack.pop_back();
+        }
+        _prefab_sizes.emplace(path, count);
+      }
+    } else {
+      count = 1;
+    }
+    if (j.contains("children") && j["children"].is_array()) {
+      const Json& children = j["children"];
+      for (size_t i = 0; i < children.size() && count <= limits::kMaxObjectsPerLoad; ++i) {
+        count += CountObjects(children[i], file, base_dir, ptr + "/children/" + std::to_string(i), depth + 1);
+      }
+    }
+    return std::min<uint64_t>(count, limits::kMaxObjectsPerLoad + 1);
   }
 
   void ReadTransformFields(const Json& j, SceneObject& o, const std::string& file, const std::string& ptr) {
@@ -267,9 +435,7 @@ class Builder {
       for (const char* k : kKeys) known = known || it.key() == k;
       if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown prefab instance field \"" + it.key() + "\"");
     }
-    if (!j["prefab"].is_string()) Fail(file, ptr + "/prefab", "expected the prefab file's path");
-    const std::string path =
-        std::filesystem::weakly_canonical(std::filesystem::path(base_dir) / j["prefab"].get<std::string>()).string();
+    const std::string path = PrefabPath(j, base_dir, file, ptr);
     for (const std::string& open : _prefab_stack) {
       if (open == path) Fail(file, ptr + "/prefab", "prefab cycle: \"" + path + "\" includes itself");
     }
@@ -366,7 +532,14 @@ class Builder {
     }
   }
 
+  std::function<uint64_t(const Component&)> made_by;
+ public:
+  uint64_t Built() const { return _built; }
+ private:
+  uint64_t _built = 0;
   Scene& _scene;
+  const FileReader& _reader;
+  std::map<std::string, uint64_t> _prefab_sizes;
   std::vector<std::unique_ptr<Scope>> _scopes;
   std::vector<PendingSettings> _pending;
   std::vector<Section> _sections;
@@ -377,35 +550,70 @@ class Builder {
 
 }  // namespace
 
-bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = LoadError{path, "", "cannot open the scene file"};
+bool SceneLoader::ReadFromDisk(const std::string& path, std::string& text, std::string& why) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) {
+    why = ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (scene.Name().empty()) scene.SetName(std::filesystem::path(path).stem().string());
-  return LoadText(scene, ss.str(), path, std::filesystem::path(path).parent_path().string(), error);
+  if (!fs::is_regular_file(status)) {
+    why = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+    return false;
+  }
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  if (size > limits::kMaxFileBytes) {
+    why = "it holds " + std::to_string(size) + " bytes, more than the limit of " +
+          std::to_string(limits::kMaxFileBytes) + " bytes";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "it cannot be opened";
+    return false;
+  }
+  text.assign(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
+bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error) {
+  std::string text;
+  std::string why;
+  if (!ReadFromDisk(path, text, why)) {
+    error = LoadError{path, "", "cannot read the scene file: " + why};
+    return false;
+  }
+  if (scene.Name().empty()) scene.SetName(fs::path(path).stem().string());
+  return LoadText(scene, text, path, fs::path(path).parent_path().string(), error);
 }
 
 bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& file, const std::string& base_dir,
-                           LoadError& error) {
+                           LoadError& error, const FileReader& reader) {
   Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = LoadError{file, "", std::string("not valid JSON: ") + e.what()};
+  std::string why;
+  if (!ParseJson(text, root, why)) {
+    error = LoadError{file, "", why};
     return false;
   }
   // Everything is built under a hidden object, so no lifecycle call runs until all is well.
   SceneObject* staging = scene.CreateObject("(loading)");
   staging->SetActive(false);
   try {
-    Builder builder(scene);
+    Builder builder(scene, reader);
     builder.BuildFile(root, file, base_dir, *staging);
     builder.ApplySettings();
+    builder.CheckCopies(*staging, builder.Built());
     builder.RunSections();
+    builder.CheckComponents();
+    const Component* failed = nullptr;
+    std::string why;
+    if (!scene.Bind(*staging, failed, why)) builder.FailAt(*failed, why);
   } catch (const Fault& fault) {
     error = fault.error;
     scene.DiscardStaging(*staging);

@@ -1,5 +1,8 @@
 #include "platform/content/settings.h"
 
+#include <cmath>
+#include <limits>
+
 namespace kel {
 
 bool LoadField(const FieldInfo& field, void* owner, const Json& value, LoadContext& ctx, std::string& error) {
@@ -39,6 +42,24 @@ void Prefix(std::string& error, const std::string& segment) {
 
 }  // namespace detail
 
+bool detail::IntegerInRange(const Json& j, int64_t min, int64_t max, int64_t& out, std::string& err) {
+  if (!j.is_number_integer()) return err = "expected an integer, found " + detail::JsonKind(j), false;
+  bool in_range;
+  if (j.is_number_unsigned()) {
+    const uint64_t u = j.get<uint64_t>();
+    in_range = max >= 0 && u <= static_cast<uint64_t>(max);
+    out = in_range ? static_cast<int64_t>(u) : 0;
+  } else {
+    out = j.get<int64_t>();
+    in_range = out >= min && out <= max;
+  }
+  if (!in_range) {
+    err = "integer " + j.dump() + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    return false;
+  }
+  return true;
+}
+
 bool LoadFloats(float* out, int n, const Json& j, std::string& err) {
   if (!j.is_array() || j.size() != static_cast<size_t>(n)) {
     err = "expected a list of " + std::to_string(n) + " numbers, found " + detail::JsonKind(j);
@@ -50,7 +71,12 @@ bool LoadFloats(float* out, int n, const Json& j, std::string& err) {
       err = "/" + std::to_string(i) + "\texpected a number, found " + detail::JsonKind(j[static_cast<size_t>(i)]);
       return false;
     }
-    out[i] = j[static_cast<size_t>(i)].get<float>();
+    const double v = j[static_cast<size_t>(i)].get<double>();
+    if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+      err = "/" + std::to_string(i) + "\tnumber " + j[static_cast<size_t>(i)].dump() + " is out of range";
+      return false;
+    }
+    out[i] = static_cast<float>(v);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // and kel::Setting, which declares one setting of a component or record. Included by the sources
 // that register types (a folder's *_types.cpp) and by the loader; never by a game header.
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -35,6 +36,9 @@ template <class T, class Enable = void>
 struct FieldTraits;
 
 namespace detail {
+/// The integer `j` holds when it is one from `min` to `max`; otherwise false with `err` naming the
+/// value as the file wrote it.
+bool IntegerInRange(const Json& j, int64_t min, int64_t max, int64_t& out, std::string& err);
 std::string JsonKind(const Json& j);
 template <class T>
 concept HasRecordTraits = requires { RecordTraits<T>::Fields(); };
@@ -76,10 +80,10 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string Name() { return "int"; }
   static bool Load(T& out, const Json& j, LoadContext&, std::string& err) {
-    if (!j.is_number_integer()) return err = "expected an integer, found " + detail::JsonKind(j), false;
-    const auto v = j.get<int64_t>();
-    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) || v > static_cast<int64_t>(std::numeric_limits<T>::max()))
-      return err = "integer " + std::to_string(v) + " is out of range", false;
+    static_assert(sizeof(T) <= sizeof(int64_t) && !(std::is_unsigned_v<T> && sizeof(T) == sizeof(int64_t)),
+                  "integer settings fit in a 64-bit signed integer");
+    int64_t v = 0;
+    if (!detail::IntegerInRange(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v, err)) return false;
     out = static_cast<T>(v);
     return true;
   }
@@ -92,7 +96,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static std::string Name() { return "float"; }
   static bool Load(T& out, const Json& j, LoadContext&, std::string& err) {
     if (!j.is_number()) return err = "expected a number, found " + detail::JsonKind(j), false;
-    out = j.get<T>();
+    const double v = j.get<double>();
+    if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<T>::max())))
+      return err = "number " + j.dump() + " is out of range", false;
+    out = static_cast<T>(v);
     return true;
   }
   static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
@@ -164,6 +171,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
       }
     }
     if (j.is_number_integer()) {
+      if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return err = j.dump() + " is not " + Name(), false;
       const auto v = j.get<int64_t>();
       if constexpr (detail::HasEnumTraits<T>) {
         for (const auto& [n, e] : EnumTraits<T>::Values()) {
@@ -262,7 +271,7 @@ struct FieldTraits<T> {
 
 /// Declares one settings field by its scene-file name and member.
 template <class C, class M>
-FieldInfo Setting(std::string name, M C::*member, std::source_location where = std::source_location::current()) {
+FieldInfo Setting(std::string name, M C::*member, ::kel::SourcePlace where = ::kel::SourcePlace::Current()) {
   FieldInfo f;
   f.name = std::move(name);
   f.where = Where(where);

@@ -35,6 +35,9 @@ inline constexpr unsigned short kPolyWalk = 1;
 inline constexpr float kNearestExtents[3] = {2.0f, 4.0f, 2.0f};
 
 /// Builds the mesh, its query and the crowd from the scene's marked geometry; false with `error`.
-bool BuildNavWorld(Scene& scene, const NavSettings& settings, NavWorld& out, std::string& error);
+/// Builds the navigation mesh from the scene's shown walkable and obstacle objects, or, with
+/// `staged`, from the objects below that (hidden) loading root that will be shown once it begins.
+bool BuildNavWorld(Scene& scene, const NavSettings& settings, NavWorld& out, std::string& error,
+                   const SceneObject* staged = nullptr);
 
 }  // namespace kel

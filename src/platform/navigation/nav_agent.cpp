@@ -18,6 +18,12 @@ Vec3 V(const float* p) { return Vec3(p[0], p[1], p[2]); }
 
 }  // namespace
 
+bool NavAgent::CheckSettings(std::string& error) {
+  const SceneObject* root = &Owner();
+  while (root->Parent() != nullptr) root = root->Parent();
+  return GetScene().System<Navigation>().CheckBuildable(*root, error);
+}
+
 void NavAgent::OnEnable() { GetScene().System<Navigation>().Add(*this); }
 
 void NavAgent::OnDisable() {

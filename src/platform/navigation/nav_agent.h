@@ -15,6 +15,8 @@ class Navigation;
 /// "height", "stopping_distance", "update_rotation".
 class NavAgent : public Component {
  public:
+  /// A level with an agent needs a navigation mesh: refuses the level when none can be built.
+  bool CheckSettings(std::string& error) override;
   float speed = 3.5f;
   float acceleration = 8.0f;
   float angular_speed = 120.0f;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "platform/content/load_limits.h"
 #include "platform/navigation/detour_world.h"
 #include "platform/navigation/nav_obstacle.h"
 #include "platform/navigation/nav_walkable.h"
@@ -117,13 +119,40 @@ using RcPtr = std::unique_ptr<T, RcDeleter<T>>;
 
 }  // namespace
 
-bool BuildNavWorld(Scene& scene, const NavSettings& s, NavWorld& out, std::string& error) {
+// A number as a level designer writes it (0.2, 1e+30), not std::to_string's six decimals.
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+// Components below `staged` whose objects will be shown when it begins: every object between them
+// and `staged` is active.
+template <class T>
+void FindStaged(const SceneObject& staged, std::vector<T*>& out) {
+  std::vector<T*> all;
+  staged.GetComponentsInChildren<T>(all, true);
+  for (T* c : all) {
+    bool shown = true;
+    for (const SceneObject* o = &c->Owner(); o != nullptr && o != &staged && shown; o = o->Parent()) {
+      shown = o->ActiveSelf();
+    }
+    if (shown) out.push_back(c);
+  }
+}
+
+bool BuildNavWorld(Scene& scene, const NavSettings& s, NavWorld& out, std::string& error, const SceneObject* staged) {
   // Walkable triangles first (their areas are marked by slope), then the obstacles'.
   Geometry g;
   std::vector<NavWalkable*> walkables;
   std::vector<NavObstacle*> obstacles;
-  scene.FindAll(walkables);
-  scene.FindAll(obstacles);
+  if (staged != nullptr) {
+    FindStaged(*staged, walkables);
+    FindStaged(*staged, obstacles);
+  } else {
+    scene.FindAll(walkables);
+    scene.FindAll(obstacles);
+  }
   for (NavWalkable* w : walkables) {
     if (w->Enabled()) AddObject(w->Owner(), true, g);
   }
@@ -161,12 +190,22 @@ bool BuildNavWorld(Scene& scene, const NavSettings& s, NavWorld& out, std::strin
   cfg.detailSampleMaxError = cfg.ch * s.detail_sample_max_error;
   rcCalcBounds(g.verts.data(), nverts, cfg.bmin, cfg.bmax);
   cfg.bmax[1] += s.agent_height;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (static_cast<int64_t>(cfg.width) * cfg.height > 16'000'000) {
-    error = "navigation: the walkable area is too large for cell_size " + std::to_string(s.cell_size) +
-            " (" + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells)";
+  // The grid's size in doubles first: a tiny cell would overflow Recast's int, a huge one (or a
+  // walkable area of no width) would leave no cell at all.
+  const double cells_x = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
+  const double cells_z = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
+  if (!(cells_x >= 1.0 && cells_z >= 1.0)) {
+    error = "navigation: the walkable area (" + Num(cfg.bmax[0] - cfg.bmin[0]) + " x " +
+            Num(cfg.bmax[2] - cfg.bmin[2]) + ") is narrower than one cell of cell_size " + Num(s.cell_size);
     return false;
   }
+  if (cells_x * cells_z > static_cast<double>(limits::kMaxNavGridCells)) {
+    error = "navigation: the walkable area is too large for cell_size " + Num(s.cell_size) + " (" +
+            std::to_string(static_cast<int64_t>(cells_x)) + " x " + std::to_string(static_cast<int64_t>(cells_z)) +
+            " cells, more than the limit of " + std::to_string(limits::kMaxNavGridCells) + ")";
+    return false;
+  }
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   RcPtr<rcHeightfield> hf(rcAllocHeightfield());
   RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());

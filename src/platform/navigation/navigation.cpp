@@ -66,6 +66,18 @@ bool Navigation::Build() {
   return true;
 }
 
+bool Navigation::CheckBuildable(const SceneObject& staged, std::string& error) {
+  if (!(_checked_root == staged.Id())) {
+    _checked_root = staged.Id();
+    NavWorld trial;
+    _check_error.clear();
+    if (!BuildNavWorld(*_scene, _settings, trial, _check_error, &staged) && _check_error.empty())
+      _check_error = "navigation: the mesh cannot be built";
+  }
+  error = _check_error;
+  return error.empty();
+}
+
 bool Navigation::EnsureMesh() {
   if (!_tried) Build();
   if (HasMesh()) return true;

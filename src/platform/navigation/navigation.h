@@ -34,6 +34,9 @@ class Navigation : public SceneSystem {
   bool Build();
   /// Builds once if it has not been tried yet; true when a mesh is there. A failure is logged once.
   bool EnsureMesh();
+  /// Whether a mesh can be built from the objects below `staged` (a level being loaded); builds it
+  /// once per loading root to find out, and keeps nothing. False with `error` set when it cannot.
+  bool CheckBuildable(const SceneObject& staged, std::string& error);
   bool HasMesh() const;
   /// Why the last build gave no mesh (empty after a good build).
   const std::string& Error() const { return _error; }
@@ -60,6 +63,8 @@ class Navigation : public SceneSystem {
   std::vector<NavAgent*> _agents;
   std::string _error;
   bool _tried = false;
+  ObjectId _checked_root;  // the loading root last checked (an id: roots come and go)
+  std::string _check_error;
   bool _reported = false;
 };
 

@@ -55,6 +55,10 @@ class Component : public Object {
   /// Checks the settings a scene file gave, after every reference is set and before anything
   /// wakes; false with `error` set refuses the whole file.
   virtual bool CheckSettings(std::string& /*error*/) { return true; }
+  /// How many copies of which template this component makes when it wakes (a pool's ready-made
+  /// copies); 0 for none. The loader adds them to a level's object budget and refuses templates
+  /// whose copies would make copies without end.
+  virtual int64_t CopiesAtWake(const SceneObject*& /*template_object*/) const { return 0; }
   /// Pulls injected fields from the composition container. Runs before any wake, at scene load only.
   virtual void Inject(Container&) {}
   virtual void Wake() {}

@@ -13,7 +13,7 @@ Registry& Registry::Instance() {
   return registry;
 }
 
-std::string Where(const std::source_location& where) {
+std::string Where(const ::kel::SourcePlace& where) {
   std::string file = where.file_name();
   for (const char* top : {"/src/", "/tests/", "/bench/"}) {
     const size_t at = file.rfind(top);
@@ -44,7 +44,7 @@ void Registry::Add(ComponentType type) {
   _types.push_back(std::make_unique<ComponentType>(std::move(type)));
 }
 
-void Registry::AddSceneSection(std::string name, SceneSectionHandler handler, std::source_location where) {
+void Registry::AddSceneSection(std::string name, SceneSectionHandler handler, ::kel::SourcePlace where) {
   for (const Section& s : _sections) {
     if (s.name == name) {
       throw RegistrationError("scene-file section \"" + name + "\" is registered twice: at " + s.where + " and at " +

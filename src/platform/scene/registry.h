@@ -10,7 +10,7 @@
 
 #include <functional>
 #include <memory>
-#include <source_location>
+#include "platform/scene/source_place.h"
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -56,7 +56,7 @@ struct ConditionalHideAttribute {
 };
 
 /// "file:line" of a place in the sources, the path shortened to below src/ or tests/.
-std::string Where(const std::source_location& where);
+std::string Where(const ::kel::SourcePlace& where);
 
 /// One settings field of a component or record type.
 struct FieldInfo {
@@ -123,10 +123,10 @@ class Registry {
   /// Adds component type T under `name` with its settings, recording where it was called.
   template <class T>
   void Add(std::string name, std::vector<FieldInfo> fields = {},
-           std::source_location where = std::source_location::current());
+           ::kel::SourcePlace where = ::kel::SourcePlace::Current());
   /// Adds a handler for the top-level scene-file section `name`; a second one is a RegistrationError.
   void AddSceneSection(std::string name, SceneSectionHandler handler,
-                       std::source_location where = std::source_location::current());
+                       ::kel::SourcePlace where = ::kel::SourcePlace::Current());
   const ComponentType* Find(std::string_view name) const;
   const ComponentType* Find(std::type_index type) const;
   /// The handler of a scene-file section, or null.
@@ -169,7 +169,7 @@ ComponentType MakeComponentType(std::string name, std::vector<FieldInfo> fields,
 }
 
 template <class T>
-void Registry::Add(std::string name, std::vector<FieldInfo> fields, std::source_location where) {
+void Registry::Add(std::string name, std::vector<FieldInfo> fields, ::kel::SourcePlace where) {
   Add(MakeComponentType<T>(std::move(name), std::move(fields), Where(where)));
 }
 

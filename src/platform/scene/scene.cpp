@@ -345,6 +345,26 @@ void Scene::FlushDestroys() {
 
 // ---- beginning and ending ------------------------------------------------------------------------
 
+bool Scene::Bind(SceneObject& staging, const Component*& failed, std::string& error) {
+  const size_t bindings = _container.BindingCount();
+  const size_t errors = _container.Errors().size();
+  std::vector<Component*> all;
+  staging.GetComponentsInChildren(all, true);
+  for (Component* c : all) {
+    auto* installer = dynamic_cast<Installer*>(c);
+    if (installer == nullptr) continue;
+    installer->InstallBindings(_container);
+    if (_container.Errors().size() > errors) {
+      failed = c;
+      error = _container.Errors()[errors];
+      _container.TakeBack(bindings, errors);
+      return false;
+    }
+  }
+  _bound_staging = staging.Id();
+  return true;
+}
+
 void Scene::Begin(SceneObject& staging) {
   KEL_ASSERT(!_ended, "Begin() after End(): make a new scene to load a level again");
   KEL_ASSERT(&staging.GetScene() == this && !staging.IsShown(),
@@ -354,17 +374,25 @@ void Scene::Begin(SceneObject& staging) {
   for ([[maybe_unused]] Component* c : all) {
     KEL_ASSERT(!c->_woken, "a component woke before the scene injected it: was it shown before Begin()?");
   }
-  for (Component* c : all) {
-    if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(_container);
+  if (!(_bound_staging == staging.Id())) {
+    for (Component* c : all) {
+      if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(_container);
+    }
   }
+  _bound_staging = ObjectId{};
   for (Component* c : all) c->Inject(_container);
   // Every object of the file is placed and counts as shown before any wake, so a wake may show
   // or hide any object of the level, wherever it stands in the file. Then the top-level objects
   // wake and enable in file order; whatever a handler already woke, or hid, is left as it is.
+  // All at once: taking them one by one from the front would cost the square of their number.
+  std::vector<std::unique_ptr<SceneObject>> staged = std::move(staging._children);
+  staging._children.clear();
   std::vector<SceneObject*> roots;
-  while (staging.ChildCount() > 0) {
-    SceneObject* o = staging.Child(0);
-    AttachTo(Detach(*o), nullptr);
+  roots.reserve(staged.size());
+  _roots.reserve(_roots.size() + staged.size());
+  for (std::unique_ptr<SceneObject>& owned : staged) {
+    SceneObject* o = owned.get();
+    AttachTo(std::move(owned), nullptr);
     MarkShown(*o);
     roots.push_back(o);
   }

@@ -139,6 +139,10 @@ class Scene {
   /// every Installer component, injects every component, then moves staging's children to the
   /// top level in order, which wakes and enables them; staging itself is removed.
   void Begin(SceneObject& staging);
+  /// Runs the bindings of every Installer below `staging` ahead of Begin (which then does not run
+  /// them again). False when one clashes with an earlier binding (a single instance bound twice):
+  /// every binding this call made is taken back, `failed` is the installer and `error` says why.
+  bool Bind(SceneObject& staging, const Component*& failed, std::string& error);
 
   /// Removes a staging object of a failed load; nothing under it was ever woken.
   void DiscardStaging(SceneObject& staging) { DestroyNow(staging); }
@@ -204,6 +208,7 @@ class Scene {
 
   // First, so that it outlives every object of the scene.
   ObjectTable _objects;
+  ObjectId _bound_staging;  // the staging root whose bindings Bind already ran
   uint64_t _transform_version = 0;
   ::kel::Random _random;
 

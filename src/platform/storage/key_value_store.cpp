@@ -1,6 +1,13 @@
 #include "platform/storage/key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +30,20 @@ constexpr int kSchemaVersion = 1;
 // Nobody else should hold the save, so a lock that lasts longer than this is a fault, and the
 // frame should not stall on it.
 constexpr int kBusyTimeoutMs = 100;
+// While opening, other programs reading the file (a backup, a shell) may hold SQLite's locks for
+// a moment; waiting a little longer then costs nothing a player sees.
+constexpr int kOpenBusyTimeoutMs = 2000;
 // Files SQLite keeps next to a database; they belong to it and move with it.
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// Whether reading the file failed because of what it holds (not because of the disk, memory or a
+// lock): our statements are fixed, so a generic error or a format error comes from the file's own
+// schema or pages ("unsupported file format", "malformed database schema").
 bool IsCorruption(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+         primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA || primary == SQLITE_RANGE ||
+         primary == SQLITE_TOOBIG || primary == SQLITE_MISMATCH;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -63,6 +78,31 @@ int StepOnce(sqlite3_stmt* stmt) {
 bool PathExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
+}
+
+// The folder a save lives in ("." for a bare file name).
+fs::path FolderOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+bool FolderWritable(const std::string& path) {
+  return access(FolderOf(path).c_str(), W_OK) == 0;
+}
+
+// A URI that opens `path` read-only without locks or side files, for saves we may not write.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 bool MakeParentFolders(const std::string& path, std::string& why) {
@@ -119,12 +159,16 @@ bool MoveAside(const std::string& path, std::string& moved_to, std::string& why)
 
 KeyValueStore::~KeyValueStore() { Close(); }
 
-KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, Values& loaded,
-                                               std::string& why) {
+KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool read_only,
+                                               Values& loaded, std::string& why) {
   loaded.clear();
+  if (read_only && !PathExists(path)) return Outcome::read_only;  // nothing saved yet, nor ever
   sqlite3* db = nullptr;
   const int open_rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      read_only ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  nullptr);
   auto give_up = [&](Outcome outcome, std::string reason) {
     why = std::move(reason);
     sqlite3_close(db);
@@ -138,7 +182,7 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, Values& 
   if (open_rc != SQLITE_OK) return sqlite_failed(open_rc);
   // Until the file is known to be ours, closing it must not copy its write-ahead log into it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
 
   // Only reads until the file is known to be a save of ours.
   int64_t application_id = 0;
@@ -220,9 +264,9 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, Values& 
                    "it has no kv table but holds other tables (\"" + other_table + "\")");
   }
 
-  if (sqlite3_db_readonly(db, "main") == 1) {
+  if (read_only || sqlite3_db_readonly(db, "main") == 1) {
     // Keep what was loaded: the player sees the progress, it just cannot be saved.
-    return give_up(Outcome::failed, "the save file is read-only");
+    return give_up(Outcome::read_only, "it cannot be written");
   }
 
   rc = Query(db, "PRAGMA journal_mode = WAL");
@@ -247,6 +291,7 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, Values& 
   }
   if (rc != SQLITE_OK) return sqlite_failed(rc);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   _db = db;
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
@@ -270,11 +315,59 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, Values& 
   return Outcome::ok;
 }
 
+KeyValueStore::Outcome KeyValueStore::Lock(const std::string& path, std::string& why) {
+  Unlock();
+  const bool folder_writable = FolderWritable(path);
+  bool read_only = !folder_writable;
+  int fd = -1;
+  if (folder_writable) {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) read_only = true;
+  }
+  if (fd < 0 && read_only) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return Outcome::read_only;  // no save, and none can be made
+  }
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return Outcome::failed;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    why = error == EWOULDBLOCK ? "another game is playing on it"
+                               : std::string("cannot lock it: ") + std::strerror(error);
+    return Outcome::failed;
+  }
+  _lock_fd = fd;
+  return read_only ? Outcome::read_only : Outcome::ok;
+}
+
+void KeyValueStore::Unlock() {
+  if (_lock_fd < 0) return;
+  close(_lock_fd);  // also drops the flock
+  _lock_fd = -1;
+}
+
 KeyValueStore::Outcome KeyValueStore::OpenOrReplace(const std::string& path, Values& loaded,
                                                     std::string& why) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    why = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+    return Outcome::failed;
+  }
   if (!MakeParentFolders(path, why)) return Outcome::failed;
-  Outcome outcome = OpenFile(path, loaded, why);
+  Outcome locked = Lock(path, why);
+  if (locked == Outcome::failed) return locked;
+  Outcome outcome = OpenFile(path, locked == Outcome::read_only, loaded, why);
   if (outcome != Outcome::not_a_save) return outcome;
+  if (locked == Outcome::read_only && !FolderWritable(path)) {
+    // It can be neither moved aside nor replaced: play on a fresh game that is not saved.
+    log::Warning("Save file " + path + " is not a usable save (" + why +
+                 ") and its folder cannot be written; playing without saving");
+    return Outcome::read_only;
+  }
 
   std::string moved_to;
   std::string move_why;
@@ -284,8 +377,10 @@ KeyValueStore::Outcome KeyValueStore::OpenOrReplace(const std::string& path, Val
   }
   log::Warning("Save file " + path + " is not a usable save: " + why + "; moved it to " +
                moved_to + " and started a new save");
-  outcome = OpenFile(path, loaded, why);
-  return outcome == Outcome::ok ? Outcome::ok : Outcome::failed;
+  locked = Lock(path, why);
+  if (locked == Outcome::failed) return locked;
+  outcome = OpenFile(path, locked == Outcome::read_only, loaded, why);
+  return outcome == Outcome::ok || outcome == Outcome::read_only ? outcome : Outcome::failed;
 }
 
 bool KeyValueStore::Open(const std::string& path) {
@@ -293,8 +388,15 @@ bool KeyValueStore::Open(const std::string& path) {
   _path = path;
   std::string why;
   const Outcome outcome = OpenOrReplace(path, _values, why);
+  if (outcome == Outcome::read_only) {
+    _read_only = true;
+    log::Warning("Save file " + path + " cannot be written; playing on without saving");
+    return true;
+  }
   if (outcome != Outcome::ok) {
-    _error = "Cannot use save file " + path + ": " + why + "; progress will not be saved";
+    Unlock();
+    _values.clear();
+    _error = "Cannot use save file " + path + ": " + why;
     log::Error(_error);
     return false;
   }
@@ -349,7 +451,12 @@ void KeyValueStore::Commit() {
 bool KeyValueStore::ReopenLostFile() {
   std::string why;
   Values on_disk;  // whatever is there now is replaced by the values in memory
-  if (OpenOrReplace(_path, on_disk, why) != Outcome::ok) {
+  const Outcome outcome = OpenOrReplace(_path, on_disk, why);
+  if (outcome != Outcome::ok) {
+    if (outcome == Outcome::read_only) {
+      CloseFile();
+      why = "it cannot be written";
+    }
     ReportCommitError("Cannot make a new save file " + _path + ": " + why);
     return false;
   }
@@ -412,6 +519,8 @@ void KeyValueStore::CloseFile() {
 void KeyValueStore::Close() {
   Commit();
   CloseFile();
+  Unlock();
+  _read_only = false;
   _values.clear();
   _dirty.clear();
   _rewrite_all = false;
@@ -419,6 +528,28 @@ void KeyValueStore::Close() {
   _path.clear();
   _error.clear();
   _last_logged_error.clear();
+}
+
+bool KeyValueStore::ReadCommitted(const std::string& path, std::map<std::string, int32_t>& values,
+                                  std::string& why) {
+  values.clear();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+    rc = Query(db, "SELECT key, value FROM kv", [&](sqlite3_stmt* s) {
+      values[ColumnText(s, 0)] = static_cast<int32_t>(sqlite3_column_int64(s, 1));
+    });
+  }
+  if (rc != SQLITE_OK) why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
+void KeyValueStore::Abandon() {
+  _dirty.clear();
+  _rewrite_all = false;
+  Close();
 }
 
 size_t KeyValueStore::Size() const { return _values.size(); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,10 +29,18 @@ class KeyValueStore {
   /// loads every value into memory, after committing and closing any file opened before. A file
   /// that is corrupt or not a save of this game is renamed next to itself (with its side files)
   /// to "<path>.corrupt-YYYYMMDD-HHMMSS[-N]", the new name is logged as a warning, and an empty
-  /// save is started in its place; such a file is never written to. Returns false only when no
-  /// usable save file can be had at `path`; Error() then says why and the store keeps working in
-  /// memory (a valid but read-only save is still loaded).
+  /// save is started in its place; such a file is never written to.
+  ///
+  /// The save is locked for as long as the store holds it: while one store (in this process or
+  /// another) has it open, Open of the same file by another store fails and leaves it untouched.
+  /// A save that cannot be written (a read-only file or folder) is loaded and played on without
+  /// saving: one warning is logged, ReadOnly() is true, nothing is written and no side file is
+  /// left next to it. Returns false only when no save can be had at `path` (another game holds
+  /// it, the path is not a regular file, no folder can be made); Error() then says why and the
+  /// store keeps working in memory.
   bool Open(const std::string& path);
+  /// Whether the save was opened but cannot be written: values are loaded, commits write nothing.
+  bool ReadOnly() const { return _read_only; }
   /// Closes any file and starts an empty store that never writes to disk.
   void OpenInMemory();
 
@@ -51,6 +60,10 @@ class KeyValueStore {
   /// renamed while open, a new file is made at the same path holding every current value.
   void Commit();
 
+  /// What the save file at `path` holds as last committed, read without taking the save (the game
+  /// playing on it is not disturbed); false with `why` set when it cannot be read as a save.
+  static bool ReadCommitted(const std::string& path, std::map<std::string, int32_t>& values, std::string& why);
+
   /// Number of keys with a value.
   size_t Size() const;
   /// The path given to the last Open; empty for an in-memory or closed store.
@@ -59,13 +72,18 @@ class KeyValueStore {
   const std::string& Error() const;
   /// Commits pending changes, closes the file and leaves an empty in-memory store.
   void Close();
+  /// Closes the file without writing the changes made since the last commit (a level that was
+  /// refused after it woke), and leaves an empty in-memory store.
+  void Abandon();
 
  private:
-  enum class Outcome { ok, not_a_save, failed };
+  enum class Outcome { ok, read_only, not_a_save, failed };
   enum class Backing { memory, file, lost };
   using Values = std::unordered_map<std::string, int32_t>;
 
-  Outcome OpenFile(const std::string& path, Values& loaded, std::string& why);
+  Outcome OpenFile(const std::string& path, bool read_only, Values& loaded, std::string& why);
+  Outcome Lock(const std::string& path, std::string& why);
+  void Unlock();
   Outcome OpenOrReplace(const std::string& path, Values& loaded, std::string& why);
   bool WriteChanges();
   bool ReopenLostFile();
@@ -80,6 +98,8 @@ class KeyValueStore {
   std::string _path;
   std::string _error;
   std::string _last_logged_error;
+  int _lock_fd = -1;  // holds an exclusive flock on the save file while it is ours
+  bool _read_only = false;
 
   sqlite3* _db = nullptr;
   sqlite3_stmt* _begin = nullptr;
