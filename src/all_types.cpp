@@ -1,7 +1,9 @@
 #include "all_types.h"
 
+#include "carrying/carrying_types.h"
 #include "core/core_types.h"
 #include "devtools/devtools_types.h"
+#include "economy/economy_types.h"
 #include "platform/platform_types.h"
 #include "prototype/prototype_types.h"
 #include "repair/repair_types.h"
@@ -11,8 +13,10 @@ namespace kel {
 
 // In the order of the source tree, which is the order `keldron --components` lists them in.
 void RegisterAllTypes(Registry& registry) {
+  RegisterCarryingTypes(registry);
   RegisterCoreTypes(registry);
   RegisterDevtoolsTypes(registry);
+  RegisterEconomyTypes(registry);
   RegisterPlatformTypes(registry);
   RegisterPrototypeTypes(registry);
   RegisterRepairTypes(registry);

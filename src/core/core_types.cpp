@@ -5,7 +5,9 @@
 #include "core/zub_pull.h"
 #include "core/zub_signals.h"
 #include "core/zub_storage.h"
+#include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
+#include "worker/zub_input.h"
 #include "platform/content/settings.h"
 
 void RegisterCoreTypes(kel::Registry& registry) {
@@ -13,7 +15,9 @@ void RegisterCoreTypes(kel::Registry& registry) {
       kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
       kel::Setting("_CHEAT", &MainInstaller::CHEAT),
       kel::Setting("_REPAIR", &MainInstaller::REPAIR),
+      kel::Setting("_PAINTER", &MainInstaller::PAINTER),
       kel::Setting("_MAIN", &MainInstaller::MAIN),
+      kel::Setting("_INPUT", &MainInstaller::INPUT),
       kel::Setting("_STORAGE", &MainInstaller::STORAGE),
       kel::Setting("_ROCK", &MainInstaller::ROCK),
       kel::Setting("_MONEY", &MainInstaller::MONEY),

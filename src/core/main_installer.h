@@ -10,6 +10,8 @@
 #include "platform/scene/scene.h"
 
 class ZUB_Repair;
+class ZUB_Input;
+class ZUB_Painter;
 
 /// The composition root: declares the signal kinds and offers the scene's single instances.
 class MainInstaller : public kel::Component, public kel::Installer {
@@ -17,7 +19,9 @@ class MainInstaller : public kel::Component, public kel::Installer {
   int32_t GAME_VERSION = 0;
   bool CHEAT = false;
   kel::Ref<ZUB_Repair> REPAIR;
+  kel::Ref<ZUB_Painter> PAINTER;
   kel::Ref<ZUB_Main> MAIN;
+  kel::Ref<ZUB_Input> INPUT;
   kel::Ref<ZUB_Storage> STORAGE;
   kel::Ref<ZUB_Pull> ROCK;
   kel::Ref<ZUB_Pull> MONEY;

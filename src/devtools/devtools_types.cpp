@@ -2,7 +2,9 @@
 
 #include "devtools/autopaint.h"
 #include "devtools/make_screenshot_by_mouse_click.h"
+#include "devtools/run_report.h"
 #include "devtools/simple_debug_console.h"
+#include "devtools/steer_demo.h"
 #include "platform/app/options.h"
 #include "platform/app/running_platform.h"
 #include "platform/content/settings.h"
@@ -16,6 +18,8 @@ void RegisterDevtoolsTypes(kel::Registry& registry) {
       kel::Setting("toggleKey", &SimpleDebugConsole::toggleKey),
   });
   autopaint::Install();
+  steer::Install();
+  RunReport::Install();
   kel::app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--phone")) scene.System<kel::RunningPlatform>().SetPhone(true);

@@ -4,8 +4,10 @@
 #include "repair/zub_block.h"
 #include "repair/zub_block_markers.h"
 #include "repair/zub_block_union.h"
+#include "repair/zub_brush.h"
 #include "repair/zub_brush_progress.h"
 #include "repair/zub_dirty.h"
+#include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "repair/zub_stage.h"
 
@@ -78,4 +80,11 @@ void RegisterRepairTypes(kel::Registry& registry) {
       Setting("_NEXT", &ZUB_Stage::NEXT),
       Setting("_BRUSH_FOR_ME", &ZUB_Stage::BRUSH_FOR_ME),
   });
+  registry.Add<ZUB_Brush>("ZUB_Brush", {
+      kel::Setting("_HEAP", &ZUB_Brush::HEAP),
+      kel::Setting("_PRICE_ONE", &ZUB_Brush::PRICE_ONE),
+      kel::Setting("_type", &ZUB_Brush::_type),
+      kel::Setting("SLOW_PART", &ZUB_Brush::SLOW_PART),
+  });
+  registry.Add<ZUB_Painter>("ZUB_Painter");
 }

@@ -6,7 +6,10 @@
 #include "platform/content/settings.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
+#include "support/command.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 #include "support/test_types.h"
 #include "support/log_capture.h"
 

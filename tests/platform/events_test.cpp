@@ -5,7 +5,10 @@
 #include "platform/compose/signal_bus.h"
 #include "platform/scene/event.h"
 #include "platform/scene/scene.h"
+#include "support/command.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 #include "support/log_capture.h"
 
 namespace {

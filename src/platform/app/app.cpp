@@ -37,10 +37,15 @@ std::vector<std::function<void(Scene&, const AppOptions&)>>& StartHooks() {
   static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
+std::vector<std::function<bool(Scene&, const AppOptions&)>>& EndHooks() {
+  static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
+  return hooks;
+}
 
 }  // namespace
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
+void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -311,6 +316,9 @@ int RunApp(int argc, char** argv) {
       else std::fprintf(stderr, "keldron: %s\n", record_error.c_str()), code = 1;
     }
     Report(scene, options);
+    for (auto& hook : app::EndHooks()) {
+      if (!hook(scene, options)) code = 1;
+    }
     scene.End();
     store.Commit();
     renderer.reset();

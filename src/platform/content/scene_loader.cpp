@@ -9,7 +9,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/content/gltf_reader.h"
 #include "platform/content/load_limits.h"
+#include "platform/content/model_builder.h"
 #include "platform/content/settings.h"
 
 namespace kel {
@@ -408,6 +410,7 @@ class Builder {
                            Scope& scope, SceneObject* parent) {
     if (!j.is_object()) Fail(file, ptr, "an object is a JSON object, found " + detail::JsonKind(j));
     if (j.contains("prefab")) return BuildPrefabInstance(j, file, base_dir, ptr, scope, parent);
+    if (j.contains("model")) return BuildModelInstance(j, file, base_dir, ptr, scope, parent);
     static const char* kKeys[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
                                   "components", "children"};
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -452,14 +455,46 @@ class Builder {
     RegisterId(j, *o, scope, file, ptr);
     if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
     if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, *o);
-    if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, scope, file, ptr + "/overrides");
+    if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, scope, file, base_dir, ptr + "/overrides");
+    return o;
+  }
+
+  // {"model": "../models/worker.gltf", ...}: the model's nodes become children of a new object
+  // named after the file; the rest reads like a prefab instance.
+  SceneObject* BuildModelInstance(const Json& j, const std::string& file, const std::string& base_dir,
+                                  const std::string& ptr, Scope& scope, SceneObject* parent) {
+    static const char* kKeys[] = {"model", "name", "id", "tag", "layer", "active", "position", "rotation",
+                                  "scale", "overrides", "children", "components"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : kKeys) known = known || it.key() == k;
+      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown model instance field \"" + it.key() + "\"");
+    }
+    if (!j["model"].is_string()) Fail(file, ptr + "/model", "expected the model file's path");
+    const std::string given = j["model"].get<std::string>();
+    const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::path(base_dir) / given);
+    auto cached = _model_cache.find(path.string());
+    if (cached == _model_cache.end()) {
+      auto model = std::make_unique<ModelAsset>();
+      std::string err;
+      if (!GltfReader::Read(path.string(), *model, err)) Fail(file, ptr + "/model", "model \"" + given + "\": " + err);
+      cached = _model_cache.emplace(path.string(), std::move(model)).first;
+    }
+    SceneObject* o = _scene.CreateObject(path.stem().string(), parent);
+    ModelBuilder::Build(*cached->second, *o);
+    ReadTransformFields(j, *o, file, ptr);
+    RegisterId(j, *o, scope, file, ptr);
+    if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
+    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, *o);
+    if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, scope, file, base_dir, ptr + "/overrides");
     return o;
   }
 
   // "overrides": { "Child/Grandchild": { "active": false, "ZUB_Pull": { "_PRECREATED_NUM": 3 } } }
-  // "" names the instance root itself. Settings values resolve references in the including file.
+  // "" names the instance root itself. Settings values resolve references in the including file,
+  // and so do the ids, components and children an override adds.
   void ApplyOverrides(const Json& overrides, SceneObject& root, Scope& scope, const std::string& file,
-                      const std::string& ptr) {
+                      const std::string& base_dir, const std::string& ptr) {
     if (!overrides.is_object()) Fail(file, ptr, "expected an object of paths, found " + detail::JsonKind(overrides));
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
       const std::string optr = ptr + "/" + PointerKey(it.key());
@@ -469,7 +504,7 @@ class Builder {
         const size_t slash = rest.find('/');
         const std::string head = rest.substr(0, slash);
         target = target->FindChild(head);
-        if (!target) Fail(file, optr, "the prefab has no object \"" + it.key() + "\"");
+        if (!target) Fail(file, optr, "the prefab or model has no object \"" + it.key() + "\"");
         rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
       }
       const Json& o = it.value();
@@ -477,7 +512,7 @@ class Builder {
       for (auto f = o.begin(); f != o.end(); ++f) {
         const std::string key = f.key();
         if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
-            key == "rotation" || key == "scale") {
+            key == "rotation" || key == "scale" || key == "id" || key == "components" || key == "children") {
           continue;
         }
         const ComponentType* type = Registry::Instance().Find(key);
@@ -486,11 +521,14 @@ class Builder {
         for (size_t i = 0; i < target->ComponentCount() && !c; ++i) {
           if (target->ComponentAt(i)->Type() == type) c = target->ComponentAt(i);
         }
-        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's object has no " + key);
+        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's or model's object has no " + key);
         if (!f.value().is_object()) Fail(file, optr + "/" + PointerKey(key), "expected an object of settings");
         _pending.push_back({c, &f.value(), &scope, file, optr + "/" + PointerKey(key)});
       }
       ReadTransformFields(o, *target, file, optr);
+      RegisterId(o, *target, scope, file, optr);
+      if (o.contains("components")) AddComponents(o["components"], *target, scope, file, optr + "/components");
+      if (o.contains("children")) BuildChildren(o["children"], file, base_dir, optr + "/children", scope, *target);
     }
   }
 
@@ -507,6 +545,7 @@ class Builder {
   std::vector<Section> _sections;
   std::vector<std::string> _prefab_stack;
   std::map<std::string, std::unique_ptr<Json>> _prefab_cache;
+  std::map<std::string, std::unique_ptr<ModelAsset>> _model_cache;  // a model placed twice is read once
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/math/math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kel {
@@ -20,6 +21,19 @@ Quat FromEuler(const Vec3& d) {
   const Quat qy = AngleAxis(d.y, Vec3(0, 1, 0));
   const Quat qz = AngleAxis(d.z, Vec3(0, 0, 1));
   return glm::normalize(qy * qx * qz);
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+  Quat to = b;
+  float cos_angle = glm::dot(a, b);
+  if (cos_angle < 0.0f) {  // the same rotation the other way round is nearer
+    to = -b;
+    cos_angle = -cos_angle;
+  }
+  if (cos_angle > 0.9995f) return glm::normalize(a + (to - a) * t);
+  const float angle = std::acos(std::min(cos_angle, 1.0f));
+  const float s = std::sin(angle);
+  return glm::normalize(a * (std::sin((1.0f - t) * angle) / s) + to * (std::sin(t * angle) / s));
 }
 
 float WrapDegrees(float degrees) {

@@ -33,6 +33,10 @@ Vec3 ToEuler(const Quat& q);
 /// Rotation whose forward (+z) looks along `forward` with `up` as up; identity for a zero forward.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 
+/// Spherical interpolation from `a` (t = 0) to `b` (t = 1) the short way round, at constant
+/// angular speed; nearly equal rotations are blended linearly. The result is unit length.
+Quat Slerp(const Quat& a, const Quat& b, float t);
+
 /// Facing of a yaw in degrees: (sin t, 0, cos t).
 Vec3 YawFacing(float yaw_degrees);
 

@@ -26,6 +26,7 @@ PaintStamp PaintSphere::MakeStamp(const Vec3& point, float pressure, bool previe
 
 int32_t PaintSphere::Stamp(const Vec3& point, const Quat& /*rotation*/, float pressure, int32_t /*priority*/,
                            int32_t /*seed*/, bool preview) {
+  if (!preview) ++_stamps;
   return GetScene().System<PaintWorld>().Stamp(MakeStamp(point, pressure, preview));
 }
 

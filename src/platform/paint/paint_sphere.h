@@ -48,6 +48,11 @@ class PaintSphere : public Component {
                 bool preview = false);
   /// The stamp the settings make at `point` with `pressure`.
   PaintStamp MakeStamp(const Vec3& point, float pressure, bool preview) const;
+  /// Stamps made so far (previews not counted).
+  int64_t StampCount() const { return _stamps; }
+
+ private:
+  int64_t _stamps = 0;
 };
 
 }  // namespace kel

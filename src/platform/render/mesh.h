@@ -72,6 +72,11 @@ class MeshHolder : public Component {
   /// The shared mesh, built from the settings at load (and on first use when added in code).
   std::shared_ptr<Mesh> SharedMesh();
   void SetSharedMesh(std::shared_ptr<Mesh> m) { _mesh = std::move(m); }
+  /// The mesh built or set so far, or null; never builds.
+  const std::shared_ptr<Mesh>& CurrentMesh() const { return _mesh; }
+  /// True when the settings describe a mesh (a shape or literal arrays); false for a holder whose
+  /// mesh is set in code, such as a model's: copies of such a holder share its mesh.
+  bool Described() const { return !mesh.shape.empty() || !mesh.vertices.empty(); }
   bool CheckSettings(std::string& error) override;
 
  private:

@@ -20,6 +20,21 @@ KEL_RECORD_FIELDS(kel::Color,
     kel::Setting("a", &kel::Color::a));
 
 namespace kel {
+namespace {
+
+// A copy of a holder builds its own mesh from the description; a holder without one (a model's
+// mesh, set in code) has nothing to build from, so its copy shares the mesh.
+FieldInfo MeshSetting() {
+  FieldInfo f = Setting("mesh", &MeshHolder::mesh);
+  f.copy = [copy = f.copy](const void* src, void* dst, const CloneContext& ctx) {
+    copy(src, dst, ctx);
+    const auto* from = static_cast<const MeshHolder*>(src);
+    if (!from->Described() && from->CurrentMesh()) static_cast<MeshHolder*>(dst)->SetSharedMesh(from->CurrentMesh());
+  };
+  return f;
+}
+
+}  // namespace
 
 void RegisterRenderTypes(Registry& registry) {
   registry.Add<Camera>("Camera", {
@@ -29,7 +44,7 @@ void RegisterRenderTypes(Registry& registry) {
       Setting("viewport", &Camera::viewport),
   });
   registry.Add<MeshHolder>("MeshHolder", {
-      Setting("mesh", &MeshHolder::mesh),
+      MeshSetting(),
   });
   registry.Add<MeshRenderer>("MeshRenderer", {
       Setting("visible", &MeshRenderer::visible),

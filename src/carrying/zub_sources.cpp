@@ -1,0 +1,4 @@
+#include "carrying/zub_sources.h"
+
+#include "platform/scene/registry.h"
+

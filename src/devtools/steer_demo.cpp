@@ -1,0 +1,222 @@
+#include "devtools/steer_demo.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "carrying/zub_heap.h"
+#include "carrying/zub_sources.h"
+#include "carrying/zub_stack.h"
+#include "carrying/zub_unit.h"
+#include "platform/app/options.h"
+#include "platform/input/input_state.h"
+#include "platform/paint/paintable_surface.h"
+#include "repair/zub_dirty.h"
+#include "repair/zub_painter.h"
+#include "repair/zub_repair.h"
+#include "worker/zub_animation.h"
+
+namespace steer {
+namespace {
+
+constexpr float kArrive = 0.9f;   // a row point counts as reached this close
+constexpr float kRowGap = 0.9f;   // between painting rows; the brushes paint 1.2 to 1.5 wide
+constexpr float kOverrun = 0.9f;  // rows run this far past the surfaces, room to turn
+
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", v);
+  return buf;
+}
+
+}  // namespace
+
+DemoPilot::DemoPilot(kel::Scene& scene) : _scene(scene) {
+  _unit = scene.FindFirst<ZUB_Unit>();
+  if (ZUB_Unit* unit = _unit.Get()) {
+    _view = unit->_view;
+    _heap = unit->Owner().GetComponent<ZUB_Heap>();
+  }
+  _painter = scene.FindFirst<ZUB_Painter>();
+  _repair = scene.FindFirst<ZUB_Repair>();
+  std::vector<ZUB_Stack*> stacks;
+  scene.FindAll<ZUB_Stack>(stacks, true);
+  for (ZUB_Stack* s : stacks) {
+    if (s->BRUSH_TYPE == ZUB_BrushType::rock && s->Owner().ActiveSelf()) _rock_station = s;
+  }
+  if (ZUB_Sources* source = scene.FindFirst<ZUB_Sources>()) _source = source->transform().Position();
+  if (!_unit || !_view || !_heap || !_painter || !_repair) _problem = "the level has no worker with a heap and painter";
+}
+
+void DemoPilot::FeedInput(float) {
+  kel::InputState& in = _scene.System<kel::InputState>();
+  in.BeginFrame();
+  const std::optional<kel::Vec2> finger = _problem.empty() && !_finished ? Decide() : std::nullopt;
+  if (!_problem.empty() || _finished) _scene.RequestStop();
+  if (finger && !_down) {
+    // A drag begins where the finger lands: it goes down at the rest point, then drags.
+    in.TouchDown(0, kel::Vec2(kCentreX, kCentreY));
+    _down = true;
+    _finger = kel::Vec2(kCentreX, kCentreY);
+    Record(_finger);
+  } else if (finger) {
+    if (*finger != _finger) in.TouchMove(0, *finger);
+    _finger = *finger;
+    Record(_finger);
+  } else {
+    if (_down) in.TouchUp(0, _finger);
+    Record(std::nullopt);
+    _down = false;
+  }
+}
+
+std::optional<kel::Vec2> DemoPilot::DriveTo(const kel::Vec3& goal) {
+  const kel::Vec3 at = _unit->transform().Position();
+  kel::Vec2 d(goal.x - at.x, goal.z - at.z);
+  const float length = glm::length(d);
+  if (length < 1e-4f) return std::nullopt;
+  d /= length;
+  // The driver sends a drag (mx, my) to the world direction (-my, 0, mx).
+  return kel::Vec2(kCentreX + std::round(kReach * d.y), kCentreY + std::round(-kReach * d.x));
+}
+
+void DemoPilot::PlanRows() {
+  _rows.clear();
+  _next_row = 0;
+  ZUB_BlockUnion* current = _repair->GetCurrentBlocks();
+  if (!current) return;
+  std::vector<ZUB_Dirty*> dirts;
+  current->Owner().GetComponentsInChildren<ZUB_Dirty>(dirts);
+  bool any = false;
+  kel::Vec3 lo(1e9f), hi(-1e9f);
+  for (ZUB_Dirty* d : dirts) {
+    if (d->_complete || !d->IsActiveAndEnabled()) continue;
+    const kel::PaintableSurface* surface = d->Owner().GetComponent<kel::PaintableSurface>();
+    kel::Vec3 a, b;
+    if (!surface || !surface->WorldBounds(a, b)) continue;
+    lo = glm::min(lo, a);
+    hi = glm::max(hi, b);
+    any = true;
+  }
+  if (!any) return;
+  // Rows across the road (along z), one after the other along x, back and forth; every other
+  // pass shifted by half a row.
+  const float shift = (_pass % 2 == 1) ? kRowGap * 0.5f : 0.0f;
+  bool forward = true;
+  for (float x = lo.x + 0.3f + shift; x <= hi.x; x += kRowGap) {
+    const float z0 = forward ? lo.z - kOverrun : hi.z + kOverrun;
+    const float z1 = forward ? hi.z + kOverrun : lo.z - kOverrun;
+    _rows.emplace_back(x, 0.0f, z0);
+    _rows.emplace_back(x, 0.0f, z1);
+    forward = !forward;
+  }
+  ++_pass;
+}
+
+std::optional<kel::Vec2> DemoPilot::Decide() {
+  const kel::Vec3 at = _unit->transform().Position();
+  const auto near = [&](const kel::Vec3& p, float r) {
+    return glm::length(kel::Vec2(p.x - at.x, p.z - at.z)) < r;
+  };
+  if (_phase != Phase::won && !_repair->GetCurrentBlocks()) _phase = Phase::won;
+  const int brush = static_cast<int>(_painter->NeedBrush());
+  if (_last_brush == static_cast<int>(ZUB_BrushType::rock) && brush == static_cast<int>(ZUB_BrushType::asphalt))
+    _visit_station = _rock_station.Get() != nullptr;
+  if (brush != _last_brush) {
+    _last_brush = brush;
+    _rows.clear();
+    _pass = 0;
+    if (_visit_station && _phase == Phase::paint) _phase = Phase::station;
+  }
+
+  switch (_phase) {
+    case Phase::won:
+      if (++_won_frames >= kFramesAfterWin) _finished = true;
+      return std::nullopt;
+    case Phase::station:
+      if (near(_rock_station->Owner().transform().Position(), 0.8f)) {
+        _visit_station = false;
+        _phase = Phase::fill;
+        return std::nullopt;
+      }
+      return DriveTo(_rock_station->Owner().transform().Position());
+    case Phase::fill:
+      if (_heap->CountPieces() >= _heap->MaxPieces()) {
+        _phase = _visit_station ? Phase::station : Phase::paint;
+        return std::nullopt;
+      }
+      if (near(_source, 0.6f)) return std::nullopt;  // stand in the pile while the heap fills
+      return DriveTo(_source);
+    case Phase::paint:
+      if (_heap->CountPieces() == 0) {
+        _phase = Phase::fill;
+        return DriveTo(_source);
+      }
+      if (_view->IsBusy()) return _down ? std::optional<kel::Vec2>(_finger) : std::nullopt;
+      if (_next_row >= _rows.size()) PlanRows();
+      if (_rows.empty()) return std::nullopt;  // the union is changing stages
+      if (near(_rows[_next_row], kArrive)) ++_next_row;
+      if (_next_row >= _rows.size()) PlanRows();
+      if (_rows.empty()) return std::nullopt;
+      return DriveTo(_rows[_next_row]);
+  }
+  return std::nullopt;
+}
+
+void DemoPilot::Record(const std::optional<kel::Vec2>& finger) {
+  // A frame that changes the finger is a segment of its own; frames that change nothing add up.
+  const bool changed = finger.has_value() != _pressed_last || (finger && *finger != _recorded_at);
+  if (changed) {
+    Segment s;
+    s.touch = true;
+    s.lift = !finger;
+    if (finger) s.at = *finger;
+    _segments.push_back(s);
+  } else if (!_segments.empty() && !_segments.back().touch) {
+    ++_segments.back().frames;
+  } else {
+    _segments.push_back(Segment{});
+  }
+  _pressed_last = finger.has_value();
+  if (finger) _recorded_at = *finger;
+}
+
+std::string DemoPilot::ReplayJson() const {
+  std::string out = "{\"screen\": [540, 960], \"segments\": [\n";
+  for (size_t i = 0; i < _segments.size(); ++i) {
+    const Segment& s = _segments[i];
+    out += "  {";
+    if (s.frames != 1 || !s.touch) out += "\"frames\": " + std::to_string(s.frames) + (s.touch ? ", " : "");
+    if (s.touch) out += s.lift ? "\"touch\": null" : "\"touch\": [" + Number(s.at.x) + ", " + Number(s.at.y) + "]";
+    out += i + 1 < _segments.size() ? "},\n" : "}\n";
+  }
+  out += "]}\n";
+  return out;
+}
+
+void Install() {
+  kel::app::DeclareFlag("--steer-demo", "play a worker level with a scripted player and print its replay");
+  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+    // A replay feeds the input itself; the pilot would fight it.
+    if (options.Has("--steer-demo") && options.replay.empty()) scene.System<DemoPilot>();
+  });
+  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+    if (!options.Has("--steer-demo")) return true;
+    const DemoPilot* pilot = scene.FindSystem<DemoPilot>();
+    if (!pilot) {
+      std::fprintf(stderr, "keldron: --steer-demo plays the level itself and cannot follow a --replay\n");
+      return false;
+    }
+    if (!pilot->Problem().empty()) {
+      std::fprintf(stderr, "keldron: --steer-demo: %s\n", pilot->Problem().c_str());
+      return false;
+    }
+    if (!pilot->Finished()) {
+      std::fprintf(stderr, "keldron: --steer-demo: the level was not won within the frames given (--frames)\n");
+      return false;
+    }
+    std::fputs(pilot->ReplayJson().c_str(), stdout);
+    return true;
+  });
+}
+
+}  // namespace steer

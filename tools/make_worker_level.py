@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""Writes assets/levels/worker.json: the player's worker on a small road of one union of two blocks.
+
+Layout (world units, y up): the worker starts at the origin; the road lies ahead of it on the
+screen (towards -x), the material source to its right (+z), the rock station to its left (-z).
+The camera stands behind and above the worker (+x), looking along -x, so a drag to the right
+sends the worker to world +z and a drag down to +x, as the driver maps them.
+
+Run from the project root: tools/make_worker_level.py
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "assets", "levels", "worker.json")
+
+TEXELS = 128           # paint texture side of every painted stage
+STAGE_MAX = 11000      # of 128 x 128 = 16384 texels: about two thirds
+PRICE_ONE = 1000       # counted texels one heap piece pays for
+SLOTS = 40
+LEVELS = [10, 20, 40]
+BLOCK_Z = 2.75         # blocks at z = -2.75 and +2.75: 1.5 apart, more than a brush radius
+BLOCK_X = -8.0
+SOURCE = [4.0, 0.0, 6.0]
+ROCK_STATION = [4.0, 0.0, -6.0]
+ASPHALT_STATION = [-2.0, 0.0, -9.0]
+SHOP_TRIGGER = [9.0, 0.0, 5.0]
+
+CLIPS = {  # idle and run clip of each view: on foot, pushing carried equipment, riding a machine
+    0: ("worker.gltf#idle", "worker.gltf#run"),
+    1: ("worker.gltf#carry_idle", "worker.gltf#carry_run"),
+    2: ("worker.gltf#carry_idle", "worker.gltf#carry_run"),
+    3: ("worker.gltf#ride_idle", "worker.gltf#ride_run"),
+    4: ("worker.gltf#ride_idle", "worker.gltf#ride_run"),
+}
+CLIP_JUMP = "worker.gltf#jump"
+
+
+def color(r, g, b, a=1.0):
+    return {"r": r, "g": g, "b": b, "a": a}
+
+
+def box(size, rgb):
+    return [{"type": "MeshHolder", "mesh": {"shape": "box", "size": size}},
+            {"type": "MeshRenderer", "color": color(*rgb)}]
+
+
+def composition():
+    return [
+        {"name": "Composition", "components": [{
+            "type": "MainInstaller", "_GAME_VERSION": 7, "_CHEAT": False,
+            "_REPAIR": "@repair", "_PAINTER": "@painter", "_MAIN": "@main", "_INPUT": "@input",
+            "_STORAGE": "@storage", "_ROCK": "@rock_pool", "_MONEY": "@money_pool",
+            "_SIGNALS": "@signals", "_PARENT": "@pooled", "_MONEY_PART": "@money_part"}]},
+        {"name": "Main", "id": "main", "components": [{"type": "ZUB_Main"}]},
+        {"name": "Signals", "id": "signals", "components": [{"type": "ZUB_Signals"}]},
+        {"name": "Storage", "id": "storage", "components": [{"type": "ZUB_Storage"}]},
+        {"name": "Painter", "id": "painter", "components": [{"type": "ZUB_Painter"}]},
+        {"name": "Input", "id": "input", "components": [{"type": "ZUB_Input", "_HINT_TO_HIDE": ["@hint"]}]},
+        {"name": "Hint", "id": "hint", "position": [0, 3.5, 0], "components": [
+            {"type": "TextLabel", "text": "Drag anywhere to drive"}]},
+        {"name": "Money particles", "id": "money_part",
+         "components": [{"type": "ParticleEffect", "duration": 0.6, "burst": 8}]},
+        {"name": "Pooled", "id": "pooled"},
+        {"name": "Templates", "active": False, "children": [
+            {"model": "../models/rock_chunk.gltf", "name": "Rock piece", "id": "rock_piece",
+             "components": [{"type": "ZUB_Piece"}]},
+            {"model": "../models/money.gltf", "name": "Money drop", "id": "money_drop"}]},
+        {"name": "Rock pool", "id": "rock_pool",
+         "components": [{"type": "ZUB_Pull", "_TEMPLATE": "@rock_piece", "_PRECREATED_NUM": 12}]},
+        {"name": "Money pool", "id": "money_pool",
+         "components": [{"type": "ZUB_Pull", "_TEMPLATE": "@money_drop", "_PRECREATED_NUM": 2}]},
+    ]
+
+
+def world():
+    return [
+        # Behind and above the worker, looking along -x and down: screen right is world +z.
+        {"name": "Main camera", "tag": "MainCamera", "position": [16, 20, 0], "rotation": [43.6, 270, 0],
+         "components": [{"type": "Camera", "field_of_view": 60}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [
+            {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "ZUB_Ground"}] + box([60, 1, 60], (0.35, 0.55, 0.3))},
+        {"name": "Material source", "id": "source", "position": SOURCE, "children": [
+            {"name": "Trigger", "position": [0, 0.6, 0], "components": [
+                {"type": "BoxCollider", "size": [3, 1.2, 3], "is_trigger": True}, {"type": "ZUB_Sources"}]},
+            {"model": "../models/rock_pile.gltf", "name": "Pile"}]},
+    ]
+
+
+def station(name, sid, at, brush, view_id, active, gear_id):
+    return {"name": name, "id": sid, "position": at, "active": active,
+            "components": [
+                {"type": "BoxCollider", "size": [2.5, 2, 2.5], "center": [0, 1, 0], "is_trigger": True},
+                {"type": "ZUB_Stack", "_SPEED_UPDATE": "@" + gear_id, "_BRUSH_TYPE": brush,
+                 "_VIEW": "@" + sid + "_parked", "_POS": "@" + sid + "_place", "_VIEW_ID": view_id}],
+            "children": [
+                {"model": "../models/station_booth.gltf", "name": "Booth", "position": [0, 0, -1.8]},
+                {"model": "../models/%s.gltf" % ("rock_spreader" if brush == "rock" else "asphalt_roller"),
+                 "name": "Parked", "id": sid + "_parked"},
+                {"name": "Place", "id": sid + "_place", "position": [0, 0, 0], "rotation": [0, 270, 0]}]}
+
+
+def equipment(eid, brush, radius, stack=None):
+    """An override of one of the worker model's equipment groups: the equipment and its brush."""
+    brush_rgb = (0.32, 0.3, 0.28) if brush == "rock" else (0.12, 0.12, 0.13)  # clearly unlike the stage
+    return {"id": eid, "active": False,
+            "components": [{"type": "ZUB_Equipment", "_STACK": ("@" + stack) if stack else None}],
+            "children": [
+                {"name": "Brush", "id": eid + "_brush", "position": [0, 0.5, 0.7], "components": [
+                    {"type": "PaintSphere", "radius": radius, "color": color(*brush_rgb)},
+                    {"type": "ZUB_Brush", "_HEAP": "@worker", "_PRICE_ONE": PRICE_ONE, "_type": brush,
+                     "SLOW_PART": "@" + eid + "_slow"}],
+                 "children": [{"name": "Slow", "id": eid + "_slow",
+                               "components": [{"type": "ParticleEffect", "loop": True, "rate": 10, "lifetime": 0.4}]}]}]}
+
+
+def view_entry(view_id, equip, rad, speed, angle=360, slow=0.5):
+    return {"_RAD": rad, "_ANGLE_SPEED": angle, "_MAIN_SPEED": speed, "_SLOW_EFFECT": slow,
+            "_POS": "@marker_%d" % view_id, "_VIEW": ("@" + equip) if equip else None,
+            "_IDLE": CLIPS[view_id][0], "_RUN": CLIPS[view_id][1]}
+
+
+def worker():
+    slots = []
+    for i in range(SLOTS):
+        x, y, z = (i % 4) * 0.22 - 0.33, 1.3 + (i // 16) * 0.22, -0.45 - ((i // 4) % 4) * 0.22
+        slots.append({"name": "Slot %d" % i, "id": "slot_%d" % i, "active": False, "position": [x, y, z],
+                      "components": [{"type": "ZUB_Piece"}] + box([0.18, 0.18, 0.18], (0.45, 0.42, 0.4))})
+    view_list = [
+        view_entry(0, None, 0.45, 5.0),
+        view_entry(1, "gear_rock", 0.5, 4.5),
+        view_entry(2, "gear_asphalt", 0.5, 4.5),
+        view_entry(3, "gear_rock_station", 0.6, 5.5),
+        view_entry(4, "gear_asphalt_station", 0.6, 5.5),
+    ]
+    return {"name": "Worker", "id": "worker", "tag": "Player", "position": [0, 0, 0], "components": [
+        {"type": "CharacterMover", "radius": 0.45, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "ZUB_Driver"},
+        {"type": "ZUB_Unit", "_ROCK": "@rock_station", "_ASPHALT": "@asphalt_station"},
+        {"type": "ZUB_Heap", "_SPEED_ROCK_PART": 0.75, "_PAUSE": 0.1, "_CNT": 5,
+         "_ROCKS": ["@slot_%d" % i for i in range(SLOTS)], "_LEVELS": LEVELS}],
+        "children": [
+            {"name": "View", "components": [
+                {"type": "ZUB_Animation", "_JUMP": CLIP_JUMP, "_SLOW_TIME": 0.2, "_VIEW_LIST": view_list}],
+             "children": [
+                 {"model": "../models/worker.gltf", "name": "Model", "overrides": {
+                     "RockCarry": equipment("gear_rock", "rock", 0.6),
+                     "AsphaltCarry": equipment("gear_asphalt", "asphalt", 0.6),
+                     "RockStation": equipment("gear_rock_station", "rock", 0.75, "rock_station"),
+                     "AsphaltStation": equipment("gear_asphalt_station", "asphalt", 0.75, "asphalt_station")}},
+                 # The model's place in each view: on foot, pushing equipment a little behind it, on a machine.
+                 {"name": "Marker 0", "id": "marker_0", "position": [0, 0, 0]},
+                 {"name": "Marker 1", "id": "marker_1", "position": [0, 0, -0.1]},
+                 {"name": "Marker 2", "id": "marker_2", "position": [0, 0, -0.1]},
+                 {"name": "Marker 3", "id": "marker_3", "position": [0, 0, -0.2]},
+                 {"name": "Marker 4", "id": "marker_4", "position": [0, 0, -0.2]}]},
+            {"name": "Heap", "children": slots},
+            {"name": "Capacity", "position": [0, 2.6, 0], "components": [
+                {"type": "TextLabel", "text": "0/0"}, {"type": "ZUB_Capacity", "_HEAP": "@worker", "_MUL": 1}]}]}
+
+
+def block(name, bid, z):
+    return {"prefab": "../prefabs/road_block.json", "name": name, "id": bid, "position": [BLOCK_X, 0, z],
+            "overrides": {"": {"ZUB_Block": {
+                "_START_STAGE": "@%s_rock" % bid, "_CLEAR_FINISH": "@%s_clear" % bid,
+                "_STAGES": ["@%s_rock" % bid, "@%s_asphalt" % bid, "@%s_done" % bid, "@%s_clear" % bid]}}},
+            "children": [
+                {"prefab": "../prefabs/road_stage.json", "name": "Rock", "id": bid + "_rock", "overrides": {"": {
+                    "ZUB_Stage": {"_BRUSH_FOR_ME": "rock", "_NEXT": "@%s_asphalt" % bid},
+                    "PaintableSurface": {"width": TEXELS, "height": TEXELS},
+                    "ZUB_Dirty": {"_MAX": STAGE_MAX}}}},
+                {"prefab": "../prefabs/road_stage.json", "name": "Asphalt", "id": bid + "_asphalt",
+                 "position": [0, 0.02, 0], "overrides": {"": {
+                     "ZUB_Stage": {"_BRUSH_FOR_ME": "asphalt", "_NEXT": "@%s_done" % bid},
+                     "MeshRenderer": {"color": color(0.5, 0.5, 0.52)},
+                     "PaintableSurface": {"width": TEXELS, "height": TEXELS, "color": color(0.5, 0.5, 0.52)},
+                     "ZUB_Dirty": {"_MAX": STAGE_MAX}}}},
+                {"name": "Done", "id": bid + "_done", "active": False, "position": [0, 0.03, 0],
+                 "components": [{"type": "ZUB_Stage", "_BRUSH_FOR_ME": "none"}] + box([4, 0.01, 4], (0.15, 0.15, 0.16))},
+                {"name": "Clear finish", "id": bid + "_clear", "active": False, "position": [0, 0.03, 0],
+                 "components": [{"type": "ZUB_Stage", "_BRUSH_FOR_ME": "none"}] + box([4, 0.01, 4], (0.15, 0.15, 0.16))}]}
+
+
+def road():
+    return {"name": "Road", "id": "repair",
+            "components": [{"type": "ZUB_Repair", "_WIN_OPEN": ["@win_banner"], "_BLOCKS": ["@union_1"]}],
+            "children": [{"name": "Union 1", "id": "union_1", "active": False,
+                          "components": [{"type": "ZUB_BlockUnion"}],
+                          "children": [block("A1", "a1", -BLOCK_Z), block("A2", "a2", BLOCK_Z)]}]}
+
+
+def shop():
+    """The heap's capacity for sale: a trigger in the world and the station's strip on the interface.
+
+    The strip lies along the bottom of the screen, out of the way of a drag from the middle."""
+    trigger = {"name": "Shop trigger", "position": SHOP_TRIGGER, "components": [
+        {"type": "BoxCollider", "size": [2.5, 2, 2.5], "center": [0, 1, 0], "is_trigger": True},
+        {"type": "ZUB_Upgrade"}], "children": [{"model": "../models/station_booth.gltf", "name": "Booth"}]}
+    canvas = {"name": "Canvas", "children": [
+        {"name": "Heap shop", "components": [
+            {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 0], "pivot": [0.5, 0], "size": [0, 260]},
+            {"type": "Image"},
+            {"type": "ZUB_Shop", "_SAVE_NAME": "SHOP_HEAP", "_UGRADE": ["@worker"],
+             "_LEVELS": [{"VAL": 1, "PRICE": 50}, {"VAL": 2, "PRICE": 150}],
+             "_PRICE": "@shop_price", "_VAL": "@shop_val", "_BTN": "@shop_buy", "_MAX": "@shop_max"}],
+         "children": [
+             {"name": "Title", "components": [
+                 {"type": "UiRect", "anchor_min": [0, 0.5], "anchor_max": [0, 0.5], "pivot": [0, 0.5],
+                  "position": [40, 0], "size": [420, 120], "raycast_target": False},
+                 {"type": "TextLabel", "text": "Bigger heap"}]},
+             {"name": "Value", "id": "shop_val", "components": [
+                 {"type": "UiRect", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "size": [200, 120],
+                  "raycast_target": False},
+                 {"type": "TextLabel", "text": ""}]},
+             {"name": "Buy", "id": "shop_buy", "components": [
+                 {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
+                  "position": [-40, 0], "size": [320, 160]},
+                 {"type": "Image"}, {"type": "Button"}],
+              "children": [{"name": "Price", "id": "shop_price", "components": [
+                  {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0],
+                   "raycast_target": False},
+                  {"type": "TextLabel", "text": ""}]}]},
+             {"name": "Max", "id": "shop_max", "active": False, "components": [
+                 {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
+                  "position": [-40, 0], "size": [320, 160], "raycast_target": False},
+                 {"type": "TextLabel", "text": "MAX"}]}]}]}
+    return [trigger, canvas]
+
+
+def level():
+    objects = composition() + world()
+    objects.append(station("Rock station", "rock_station", ROCK_STATION, "rock", 3, True, "gear_rock_station"))
+    objects.append(station("Asphalt station", "asphalt_station", ASPHALT_STATION, "asphalt", 4, False,
+                           "gear_asphalt_station"))
+    objects.append(worker())
+    objects.append(road())
+    objects += shop()
+    objects.append({"name": "Win banner", "id": "win_banner", "active": False,
+                    "components": [{"type": "TextLabel", "text": "Road repaired!"}]})
+    return {"name": "worker", "objects": objects}
+
+
+if __name__ == "__main__":
+    with open(OUT, "w") as f:
+        json.dump(level(), f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(OUT, ROOT))
