@@ -397,7 +397,7 @@ def wheelbarrow(name):
 def asphalt_bucket(name):
     """A steel tub of hot asphalt held in both hands."""
     return Node(name, cylinder(0.24, 0.3, 12, centre=[0, 0.86, 0.36], top_radius=0.27), "bucket", children=[
-        Node("Asphalt", cylinder(0.245, 0.04, 12, centre=[0, 0.99, 0.36]), "asphalt"),
+        Node("Asphalt", cylinder(0.25, 0.03, 12, centre=[0, 1.02, 0.36]), "asphalt"),
         Node("Grips", shapes(box([0.06, 0.05, 0.1], [0.28, 0.95, 0.3]), box([0.06, 0.05, 0.1], [-0.28, 0.95, 0.3])), "tyre"),
     ], hidden=True)
 

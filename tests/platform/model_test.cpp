@@ -120,6 +120,12 @@ TEST(Models, EveryShippedModelLoadsWithItsNodesMeshesAndClips) {
   }
 }
 
+TEST(Models, TheCommittedModelsAreWhatTheGeneratorMakes) {
+  std::string out;
+  EXPECT_EQ(test::RunCommand("python3 " + std::string(KELDRON_SOURCE_DIR) + "/tools/make_models.py --check", out), 0)
+      << out;
+}
+
 TEST(Models, ALoadedWorkerPlaysItsClips) {
   kel::Scene scene;
   kel::LoadError error;
