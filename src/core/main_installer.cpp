@@ -2,6 +2,7 @@
 
 #include "carrying/zub_piece.h"
 #include "carrying/zub_unit.h"
+#include "economy/zub_gui.h"
 #include "platform/compose/container.h"
 #include "platform/scene/registry.h"
 #include "repair/zub_painter.h"
@@ -26,10 +27,15 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   if (STORAGE) c.Bind<ZUB_Storage>(STORAGE.Get()).AsSingle();
   if (PAINTER) c.Bind<ZUB_Painter>(PAINTER.Get()).AsSingle();
   if (REPAIR) c.Bind<ZUB_Repair>(REPAIR.Get()).AsSingle();
+  if (GUI) {
+    c.Bind<ZUB_GUI>(GUI.Get()).AsSingle();
+    c.Bind<IZUB_Display>(GUI.Get()).AsSingle();  // the driver holds the worker while the shop is open
+  }
 }
 
 KEL_COMPONENT(MainInstaller, kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
               kel::Setting("_CHEAT", &MainInstaller::CHEAT),
+              kel::Setting("_GUI", &MainInstaller::GUI),
               kel::Setting("_REPAIR", &MainInstaller::REPAIR),
               kel::Setting("_PAINTER", &MainInstaller::PAINTER), kel::Setting("_MAIN", &MainInstaller::MAIN),
               kel::Setting("_INPUT", &MainInstaller::INPUT),

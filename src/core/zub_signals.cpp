@@ -1,3 +1,9 @@
 #include "core/zub_signals.h"
 
+#include "economy/zub_gui.h"
+#include "platform/compose/container.h"
+#include "platform/scene/registry.h"
+
+void ZUB_Signals::Inject(kel::Container& c) { _gui = c.Resolve<ZUB_GUI>(this); }
+
 KEL_COMPONENT(ZUB_Signals);
