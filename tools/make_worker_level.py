@@ -26,8 +26,13 @@ ROCK_STATION = [4.0, 0.0, -6.0]
 ASPHALT_STATION = [-2.0, 0.0, -9.0]
 SHOP_TRIGGER = [9.0, 0.0, 5.0]
 
-CLIP_IDLE = "worker.gltf#idle"
-CLIP_RUN = "worker.gltf#run"
+CLIPS = {  # idle and run clip of each view: on foot, pushing carried equipment, riding a machine
+    0: ("worker.gltf#idle", "worker.gltf#run"),
+    1: ("worker.gltf#carry_idle", "worker.gltf#carry_run"),
+    2: ("worker.gltf#carry_idle", "worker.gltf#carry_run"),
+    3: ("worker.gltf#ride_idle", "worker.gltf#ride_run"),
+    4: ("worker.gltf#ride_idle", "worker.gltf#ride_run"),
+}
 CLIP_JUMP = "worker.gltf#jump"
 
 
@@ -58,10 +63,9 @@ def composition():
          "components": [{"type": "ParticleEffect", "duration": 0.6, "burst": 8}]},
         {"name": "Pooled", "id": "pooled"},
         {"name": "Templates", "active": False, "children": [
-            {"name": "Rock piece", "id": "rock_piece", "scale": [0.25, 0.25, 0.25],
-             "components": [{"type": "ZUB_Piece"}] + box([1, 1, 1], (0.45, 0.42, 0.4))},
-            {"name": "Money drop", "id": "money_drop", "scale": [0.3, 0.3, 0.3],
-             "components": box([1, 0.3, 1], (0.95, 0.8, 0.15))}]},
+            {"model": "../models/rock_chunk.gltf", "name": "Rock piece", "id": "rock_piece",
+             "components": [{"type": "ZUB_Piece"}]},
+            {"model": "../models/money.gltf", "name": "Money drop", "id": "money_drop"}]},
         {"name": "Rock pool", "id": "rock_pool",
          "components": [{"type": "ZUB_Pull", "_TEMPLATE": "@rock_piece", "_PRECREATED_NUM": 12}]},
         {"name": "Money pool", "id": "money_pool",
@@ -77,9 +81,9 @@ def world():
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "ZUB_Ground"}] + box([60, 1, 60], (0.35, 0.55, 0.3))},
         {"name": "Material source", "id": "source", "position": SOURCE, "children": [
-            {"name": "Pile", "position": [0, 0.6, 0], "components": [
-                {"type": "BoxCollider", "size": [3, 1.2, 3], "is_trigger": True},
-                {"type": "ZUB_Sources"}] + box([2.4, 1.2, 2.4], (0.5, 0.45, 0.42))}]},
+            {"name": "Trigger", "position": [0, 0.6, 0], "components": [
+                {"type": "BoxCollider", "size": [3, 1.2, 3], "is_trigger": True}, {"type": "ZUB_Sources"}]},
+            {"model": "../models/rock_pile.gltf", "name": "Pile"}]},
     ]
 
 
@@ -90,28 +94,30 @@ def station(name, sid, at, brush, view_id, active, gear_id):
                 {"type": "ZUB_Stack", "_SPEED_UPDATE": "@" + gear_id, "_BRUSH_TYPE": brush,
                  "_VIEW": "@" + sid + "_parked", "_POS": "@" + sid + "_place", "_VIEW_ID": view_id}],
             "children": [
-                {"name": "Parked", "id": sid + "_parked", "position": [0, 0.4, 0],
-                 "components": box([1.2, 0.8, 0.8], (0.9, 0.6, 0.1) if brush == "rock" else (0.2, 0.2, 0.22))},
+                {"model": "../models/station_booth.gltf", "name": "Booth", "position": [0, 0, -1.8]},
+                {"model": "../models/%s.gltf" % ("rock_spreader" if brush == "rock" else "asphalt_roller"),
+                 "name": "Parked", "id": sid + "_parked"},
                 {"name": "Place", "id": sid + "_place", "position": [0, 0, 0], "rotation": [0, 270, 0]}]}
 
 
-def equipment(name, eid, brush, radius, stack=None):
-    comps = [{"type": "ZUB_Equipment", "_STACK": ("@" + stack) if stack else None}]
-    rgb = (0.55, 0.5, 0.45) if brush == "rock" else (0.12, 0.12, 0.13)
+def equipment(eid, brush, radius, stack=None):
+    """An override of one of the worker model's equipment groups: the equipment and its brush."""
     brush_rgb = (0.32, 0.3, 0.28) if brush == "rock" else (0.12, 0.12, 0.13)  # clearly unlike the stage
-    return {"name": name, "id": eid, "active": False, "components": comps, "children": [
-        {"name": "Brush", "id": eid + "_brush", "position": [0, 0.5, 0.7], "components": [
-            {"type": "PaintSphere", "radius": radius, "color": color(*brush_rgb)},
-            {"type": "ZUB_Brush", "_HEAP": "@worker", "_PRICE_ONE": PRICE_ONE, "_type": brush,
-             "SLOW_PART": "@" + eid + "_slow"}] + box([radius * 1.6, 0.2, 0.4], rgb),
-         "children": [{"name": "Slow", "id": eid + "_slow",
-                       "components": [{"type": "ParticleEffect", "loop": True, "rate": 10, "lifetime": 0.4}]}]}]}
+    return {"id": eid, "active": False,
+            "components": [{"type": "ZUB_Equipment", "_STACK": ("@" + stack) if stack else None}],
+            "children": [
+                {"name": "Brush", "id": eid + "_brush", "position": [0, 0.5, 0.7], "components": [
+                    {"type": "PaintSphere", "radius": radius, "color": color(*brush_rgb)},
+                    {"type": "ZUB_Brush", "_HEAP": "@worker", "_PRICE_ONE": PRICE_ONE, "_type": brush,
+                     "SLOW_PART": "@" + eid + "_slow"}],
+                 "children": [{"name": "Slow", "id": eid + "_slow",
+                               "components": [{"type": "ParticleEffect", "loop": True, "rate": 10, "lifetime": 0.4}]}]}]}
 
 
-def view_entry(marker, equip, rad, speed, angle=360, slow=0.5):
+def view_entry(view_id, equip, rad, speed, angle=360, slow=0.5):
     return {"_RAD": rad, "_ANGLE_SPEED": angle, "_MAIN_SPEED": speed, "_SLOW_EFFECT": slow,
-            "_POS": "@" + marker, "_VIEW": ("@" + equip) if equip else None,
-            "_IDLE": CLIP_IDLE, "_RUN": CLIP_RUN}
+            "_POS": "@marker_%d" % view_id, "_VIEW": ("@" + equip) if equip else None,
+            "_IDLE": CLIPS[view_id][0], "_RUN": CLIPS[view_id][1]}
 
 
 def worker():
@@ -119,13 +125,13 @@ def worker():
     for i in range(SLOTS):
         x, y, z = (i % 4) * 0.22 - 0.33, 1.3 + (i // 16) * 0.22, -0.45 - ((i // 4) % 4) * 0.22
         slots.append({"name": "Slot %d" % i, "id": "slot_%d" % i, "active": False, "position": [x, y, z],
-                      "scale": [0.2, 0.2, 0.2], "components": [{"type": "ZUB_Piece"}] + box([1, 1, 1], (0.45, 0.42, 0.4))})
+                      "components": [{"type": "ZUB_Piece"}] + box([0.18, 0.18, 0.18], (0.45, 0.42, 0.4))})
     view_list = [
-        view_entry("marker_0", None, 0.45, 5.0),
-        view_entry("marker_1", "gear_rock", 0.5, 4.5),
-        view_entry("marker_2", "gear_asphalt", 0.5, 4.5),
-        view_entry("marker_3", "gear_rock_station", 0.6, 5.5),
-        view_entry("marker_4", "gear_asphalt_station", 0.6, 5.5),
+        view_entry(0, None, 0.45, 5.0),
+        view_entry(1, "gear_rock", 0.5, 4.5),
+        view_entry(2, "gear_asphalt", 0.5, 4.5),
+        view_entry(3, "gear_rock_station", 0.6, 5.5),
+        view_entry(4, "gear_asphalt_station", 0.6, 5.5),
     ]
     return {"name": "Worker", "id": "worker", "tag": "Player", "position": [0, 0, 0], "components": [
         {"type": "CharacterMover", "radius": 0.45, "height": 1.8, "center": [0, 0.9, 0]},
@@ -137,16 +143,17 @@ def worker():
             {"name": "View", "components": [
                 {"type": "ZUB_Animation", "_JUMP": CLIP_JUMP, "_SLOW_TIME": 0.2, "_VIEW_LIST": view_list}],
              "children": [
-                 {"name": "Model", "components": [{"type": "AnimationPlayer"}] + box([0.8, 1.6, 0.6], (0.95, 0.55, 0.1))},
+                 {"model": "../models/worker.gltf", "name": "Model", "overrides": {
+                     "RockCarry": equipment("gear_rock", "rock", 0.6),
+                     "AsphaltCarry": equipment("gear_asphalt", "asphalt", 0.6),
+                     "RockStation": equipment("gear_rock_station", "rock", 0.75, "rock_station"),
+                     "AsphaltStation": equipment("gear_asphalt_station", "asphalt", 0.75, "asphalt_station")}},
+                 # The model's place in each view: on foot, pushing equipment a little behind it, on a machine.
                  {"name": "Marker 0", "id": "marker_0", "position": [0, 0, 0]},
                  {"name": "Marker 1", "id": "marker_1", "position": [0, 0, -0.1]},
                  {"name": "Marker 2", "id": "marker_2", "position": [0, 0, -0.1]},
-                 {"name": "Marker 3", "id": "marker_3", "position": [0, 0.6, -0.2]},
-                 {"name": "Marker 4", "id": "marker_4", "position": [0, 0.6, -0.2]},
-                 equipment("Shovel", "gear_rock", "rock", 0.6),
-                 equipment("Bucket", "gear_asphalt", "asphalt", 0.6),
-                 equipment("Rock roller", "gear_rock_station", "rock", 0.75, "rock_station"),
-                 equipment("Asphalt roller", "gear_asphalt_station", "asphalt", 0.75, "asphalt_station")]},
+                 {"name": "Marker 3", "id": "marker_3", "position": [0, 0, -0.2]},
+                 {"name": "Marker 4", "id": "marker_4", "position": [0, 0, -0.2]}]},
             {"name": "Heap", "children": slots},
             {"name": "Capacity", "position": [0, 2.6, 0], "components": [
                 {"type": "TextLabel", "text": "0/0"}, {"type": "ZUB_Capacity", "_HEAP": "@worker", "_MUL": 1}]}]}
@@ -182,6 +189,44 @@ def road():
                           "children": [block("A1", "a1", -BLOCK_Z), block("A2", "a2", BLOCK_Z)]}]}
 
 
+def shop():
+    """The heap's capacity for sale: a trigger in the world and the station's strip on the interface.
+
+    The strip lies along the bottom of the screen, out of the way of a drag from the middle."""
+    trigger = {"name": "Shop trigger", "position": SHOP_TRIGGER, "components": [
+        {"type": "BoxCollider", "size": [2.5, 2, 2.5], "center": [0, 1, 0], "is_trigger": True},
+        {"type": "ZUB_Upgrade"}], "children": [{"model": "../models/station_booth.gltf", "name": "Booth"}]}
+    canvas = {"name": "Canvas", "children": [
+        {"name": "Heap shop", "components": [
+            {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 0], "pivot": [0.5, 0], "size": [0, 260]},
+            {"type": "Image"},
+            {"type": "ZUB_Shop", "_SAVE_NAME": "SHOP_HEAP", "_UGRADE": ["@worker"],
+             "_LEVELS": [{"VAL": 1, "PRICE": 50}, {"VAL": 2, "PRICE": 150}],
+             "_PRICE": "@shop_price", "_VAL": "@shop_val", "_BTN": "@shop_buy", "_MAX": "@shop_max"}],
+         "children": [
+             {"name": "Title", "components": [
+                 {"type": "UiRect", "anchor_min": [0, 0.5], "anchor_max": [0, 0.5], "pivot": [0, 0.5],
+                  "position": [40, 0], "size": [420, 120], "raycast_target": False},
+                 {"type": "TextLabel", "text": "Bigger heap"}]},
+             {"name": "Value", "id": "shop_val", "components": [
+                 {"type": "UiRect", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "size": [200, 120],
+                  "raycast_target": False},
+                 {"type": "TextLabel", "text": ""}]},
+             {"name": "Buy", "id": "shop_buy", "components": [
+                 {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
+                  "position": [-40, 0], "size": [320, 160]},
+                 {"type": "Image"}, {"type": "Button"}],
+              "children": [{"name": "Price", "id": "shop_price", "components": [
+                  {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0],
+                   "raycast_target": False},
+                  {"type": "TextLabel", "text": ""}]}]},
+             {"name": "Max", "id": "shop_max", "active": False, "components": [
+                 {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
+                  "position": [-40, 0], "size": [320, 160], "raycast_target": False},
+                 {"type": "TextLabel", "text": "MAX"}]}]}]}
+    return [trigger, canvas]
+
+
 def level():
     objects = composition() + world()
     objects.append(station("Rock station", "rock_station", ROCK_STATION, "rock", 3, True, "gear_rock_station"))
@@ -189,6 +234,7 @@ def level():
                            "gear_asphalt_station"))
     objects.append(worker())
     objects.append(road())
+    objects += shop()
     objects.append({"name": "Win banner", "id": "win_banner", "active": False,
                     "components": [{"type": "TextLabel", "text": "Road repaired!"}]})
     return {"name": "worker", "objects": objects}

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "carrying/zub_heap.h"
-#include "platform/render/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -25,7 +24,11 @@ void ZUB_Capacity::Tick() {
     if (n > 0 && text->text != buffer.data()) text->text.assign(buffer.data());
   }
   kel::Transform* own = _transform.Get();
-  const kel::Camera* camera = kel::Camera::Main(GetScene());
+  const kel::Camera* camera = _camera.Get();
+  if (!camera || !camera->IsActiveAndEnabled() || !camera->Owner().CompareTag("MainCamera")) {
+    _camera = kel::Camera::Main(GetScene());
+    camera = _camera.Get();
+  }
   if (own && camera) own->SetRotation(kel::LookRotation(own->Position() - camera->transform().Position()));
 }
 

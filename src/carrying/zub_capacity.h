@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/render/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/text_label.h"
@@ -16,6 +17,8 @@ class ZUB_Capacity : public kel::Component {
   int32_t MUL = 1;
   kel::Ref<kel::Transform> _transform;
   kel::Ref<kel::TextLabel> _text;
+  /// The main camera as last found; looked up again once it is gone, hidden or no longer main.
+  kel::Ref<kel::Camera> _camera;
 
   void Wake() override;
   void Tick() override;

@@ -6,6 +6,7 @@
 #include "carrying/zub_heap.h"
 #include "platform/app/options.h"
 #include "platform/paint/paint_sphere.h"
+#include "platform/paint/paintable_surface.h"
 #include "repair/zub_painter.h"
 
 RunReport::RunReport(kel::Scene& scene) : _scene(scene) {
@@ -39,11 +40,33 @@ int64_t RunReport::Stamps() const {
 
 namespace {
 
+std::string PathOf(const kel::SceneObject& o) {
+  return o.Parent() ? PathOf(*o.Parent()) + "/" + o.Name() : o.Name();
+}
+
+// One line per paint texture of the scene: where it is, its size and an FNV-1a hash of its texels.
+void PrintPaintDigests(const kel::Scene& scene) {
+  std::vector<kel::PaintableSurface*> surfaces;
+  scene.FindAll<kel::PaintableSurface>(surfaces, true);
+  for (kel::PaintableSurface* s : surfaces) {
+    uint64_t h = 1469598103934665603ull;
+    if (s->Build()) {
+      const uint8_t* p = s->Pixels();
+      const size_t n = static_cast<size_t>(s->Width()) * static_cast<size_t>(s->Height()) * 4;
+      for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    std::fprintf(stderr, "keldron: paint %s %dx%d %016llx\n", PathOf(s->Owner()).c_str(), s->Width(), s->Height(),
+                 static_cast<unsigned long long>(h));
+  }
+}
+
 const bool kRegistered = [] {
+  kel::app::DeclareFlag("--paint-digest", "print a hash of every paint texture at the end of the run");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions&) {
     if (scene.FindFirst<ZUB_Painter>()) scene.System<RunReport>();
   });
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions&) {
+  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+    if (options.Has("--paint-digest")) PrintPaintDigests(scene);
     if (const RunReport* report = scene.FindSystem<RunReport>()) {
       std::fprintf(stderr, "keldron: spent %lld pieces and painted %lld stamps\n",
                    static_cast<long long>(report->PiecesSpent()), static_cast<long long>(report->Stamps()));

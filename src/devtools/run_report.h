@@ -2,7 +2,8 @@
 // The closing line of a run of a level with metered painting: how many heap pieces were spent
 // and how many stamps were painted. Pieces are counted as the carried totals of every heap fall
 // between the frame's ticks (taking happens in physics steps, before them) and its late ticks
-// (the painter settles stamps there, after them).
+// (the painter settles stamps there, after them). With --paint-digest a hash of every paint
+// texture is printed first, so two runs can be compared texel for texel.
 
 #include <cstdint>
 #include <vector>

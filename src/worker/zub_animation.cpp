@@ -25,7 +25,7 @@ void ZUB_Animation::ViewId(int32_t id) {
   const int32_t v = std::clamp(id, 0, last);
   if (v == _view_id) return;
   kel::AnimationPlayer* anim = _anim.Get();
-  if (anim && !_current_state.empty()) anim->Stop();
+  if (kel::AnimationState* playing = _current_state.Get()) playing->Stop();
   _view_id = v;
   if (ZUB_Equipment* old = _view.Get()) old->Owner().SetActive(false);
 
@@ -120,16 +120,15 @@ void ZUB_Animation::PlayClip(const std::string& clip) {
   _seating = false;
   kel::AnimationPlayer* anim = _anim.Get();
   if (!anim || clip.empty() || anim->IsPlaying(clip)) return;
-  anim->Play(clip);
-  _current_state = clip;
+  _current_state = anim->Play(clip);
 }
 
 void ZUB_Animation::Jump() {
   _busy = true;
   if (kel::AnimationPlayer* anim = _anim.Get(); anim && !JUMP.empty()) {
-    anim->Play(JUMP);
-    _current_state = JUMP;
-    if (kel::AnimationState* state = anim->State(JUMP)) {
+    kel::AnimationState* state = anim->Play(JUMP);
+    _current_state = state;
+    if (state) {
       state->ended.Unsubscribe<&ZUB_Animation::OnJumpEnded>(this);  // one callback, however often it jumps
       state->ended.Subscribe<&ZUB_Animation::OnJumpEnded>(this);
     }
@@ -155,9 +154,7 @@ void ZUB_Animation::Tick() {
     }
   }
   if (_running) {
-    if (kel::AnimationPlayer* anim = _anim.Get()) {
-      if (kel::AnimationState* state = anim->State(_current_state)) state->speed = SlowEffect();
-    }
+    if (kel::AnimationState* state = _current_state.Get()) state->speed = SlowEffect();
   }
 }
 

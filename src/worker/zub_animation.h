@@ -48,8 +48,8 @@ class ZUB_Animation : public kel::Component, public IZUB_PaintWorker {
   float _slow_time = 0.0f;
   float _speed = 0.0f;
   bool _busy = false;
-  /// The clip whose state was last started (its state is the player's `State` of that clip).
-  std::string _current_state;
+  /// The state of the clip last started; empty once its player is gone.
+  kel::Ref<kel::AnimationState> _current_state;
 
   int32_t ViewId() const { return _view_id; }
   /// Switches to view `id`, clamped into the list; the current id again changes nothing.

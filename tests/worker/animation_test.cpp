@@ -75,8 +75,10 @@ TEST(WorkerView, StationEquipmentJumpsAndHoldsTheWorkerForExactlyTheSlide) {
   EXPECT_FALSE(rig.view->IsBusy()) << "0.35 s";
   EXPECT_TRUE(rig.anim->IsPlaying("worker#jump"));  // the clip plays on after the hold
 
-  // The jump's end brings the run clip, standing still or not; a second end does nothing.
-  rig.anim->State("worker#jump")->ended.Raise();
+  // The jump's end (its clip lasts 1 s) brings the run clip, although the worker stands.
+  rig.Frame(12, 0.05f);
+  EXPECT_TRUE(rig.anim->IsPlaying("worker#jump"));
+  rig.Frame(2, 0.05f);
   EXPECT_TRUE(rig.anim->IsPlaying("worker#run3"));
   EXPECT_TRUE(rig.view->_running);
   EXPECT_FALSE(rig.anim->State("worker#jump")->ended.HasSubscribers());

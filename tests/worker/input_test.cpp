@@ -10,6 +10,8 @@
 #include "platform/input/input_state.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_rect.h"
 #include "worker/zub_input.h"
 
 namespace {
@@ -38,7 +40,19 @@ class InputTest : public ::testing::Test {
   ZUB_Input* input = nullptr;
   kel::SceneObject* hint = nullptr;
 
-  void Begin(int32_t saved_hint = -1) {
+  kel::SceneObject* button = nullptr;
+
+  /// A 200 x 200 pixel button at the bottom left of the 540 x 960 screen (the reference layout
+  /// is halved).
+  void AddButton(kel::SceneObject* staging) {
+    button = scene.CreateObject("Buy", staging);
+    auto* rect = button->AddComponent<kel::UiRect>();
+    rect->anchor_min = rect->anchor_max = rect->pivot = Vec2(0, 0);
+    rect->size = Vec2(400, 400);
+    button->AddComponent<kel::Button>();
+  }
+
+  void Begin(int32_t saved_hint = -1, bool with_button = false) {
     store.OpenInMemory();
     if (saved_hint != -1) store.Set("ZUB_KELDRON_7__HINT", saved_hint);
     scene.SetStore(&store);
@@ -51,6 +65,7 @@ class InputTest : public ::testing::Test {
     installer->INPUT = input;
     hint = scene.CreateObject("Hint", staging);
     input->HINT_TO_HIDE.push_back(hint);
+    if (with_button) AddButton(staging);
     auto* rec = scene.CreateObject("Log", staging)->AddComponent<InputLog>();
     rec->log = &log;
     input->EVT_INPUT_START.Subscribe<&InputLog::OnStart>(rec);
@@ -124,6 +139,33 @@ TEST_F(InputTest, EveryTouchDownClosesTheShopAndSavesTheHintAsSeen) {
     store.Set("ZUB_KELDRON_7__HINT", 9);  // each touch down saves it again
   }
   EXPECT_EQ(log, (std::vector<std::string>{"start", "gui close_shop", "finish", "start", "gui close_shop", "finish"}));
+}
+
+TEST_F(InputTest, ADragThatStartsOnAButtonRaisesNothing) {
+  Begin(-1, /*with_button=*/true);
+  Frame([](kel::InputState& in) { in.TouchDown(1, Vec2(50, 50)); });
+  Frame([](kel::InputState& in) { in.TouchMove(1, Vec2(300, 500)); });  // off the button, still selected
+  Frame();
+  Frame([](kel::InputState& in) { in.TouchUp(1, Vec2(300, 500)); });
+  Frame();
+  EXPECT_TRUE(log.empty()) << log.front();
+  EXPECT_TRUE(hint->ActiveSelf());
+
+  // The next touch on open ground clears the selection and starts a drag in the same frame.
+  Frame([](kel::InputState& in) { in.TouchDown(1, Vec2(300, 500)); });
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "gui close_shop"}));
+}
+
+TEST_F(InputTest, OverTheInterfaceADragKeepsItsLastOffset) {
+  Begin(-1, /*with_button=*/true);
+  Frame([](kel::InputState& in) { in.TouchDown(1, Vec2(300, 300)); });
+  Frame([](kel::InputState& in) { in.TouchMove(1, Vec2(310, 290)); });
+  Frame([](kel::InputState& in) { in.TouchMove(1, Vec2(100, 100)); });  // onto the button
+  Frame([](kel::InputState& in) { in.TouchUp(1, Vec2(100, 100)); });      // lifted there
+  Frame();
+  Frame([](kel::InputState& in) { in.TouchDown(1, Vec2(400, 400)); });  // elsewhere: the old drag ends
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "gui close_shop", "move 10,-10", "move 10,-10", "move 10,-10",
+                                           "finish", "start", "gui close_shop"}));
 }
 
 TEST_F(InputTest, ASeenHintIsHiddenAtWake) {

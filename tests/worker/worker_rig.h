@@ -14,6 +14,7 @@
 #include "core/main_installer.h"
 #include "core/zub_storage.h"
 #include "platform/input/input_state.h"
+#include "platform/motion/animation_clip.h"
 #include "platform/motion/animation_player.h"
 #include "platform/motion/particle_effect.h"
 #include "platform/paint/paint_sphere.h"
@@ -105,7 +106,13 @@ struct Rig {
     view = body->AddComponent<ZUB_Animation>();
     view->JUMP = "worker#jump";
     kel::SceneObject* model = scene.CreateObject("Model", body);
+    scene.CreateObject("Pose", model);
     anim = model->AddComponent<kel::AnimationPlayer>();
+    AddClip("worker#jump", false);
+    for (int id = 0; id < 5; ++id) {
+      AddClip("worker#idle" + std::to_string(id), true);
+      AddClip("worker#run" + std::to_string(id), true);
+    }
     const char* names[] = {"Rock", "Asphalt", "Rock station", "Asphalt station"};
     for (int id = 0; id < 5; ++id) {
       kel::SceneObject* marker = scene.CreateObject("Marker " + std::to_string(id), body);
@@ -138,6 +145,18 @@ struct Rig {
       }
       view->VIEW_LIST.push_back(v);
     }
+  }
+
+  /// A clip one second long that moves the model's "Pose" child (never the model itself).
+  void AddClip(const std::string& name, bool loop) {
+    auto clip = std::make_shared<kel::AnimationClip>(name, loop);
+    kel::AnimationChannel channel;
+    channel.target = "Pose";
+    channel.times = {0.0f, 1.0f};
+    channel.values = {glm::vec4(0.0f), glm::vec4(0.0f, 0.1f, 0.0f, 0.0f)};
+    std::string error;
+    clip->AddChannel(channel, error);
+    anim->AddClip(std::move(clip));
   }
 
   ZUB_Stack* Station(const std::string& name, ZUB_BrushType type, int32_t id, kel::Vec3 at) {

@@ -1,0 +1,112 @@
+// A whole frame of the worker level while the player's worker drives over the road and paints
+// with a loaded heap: input, the driver and view, the painter's metered stamp on 128 x 128
+// textures, the brush paying with pieces that fly from the heap, and everything else the level
+// runs each frame. The heap is in cheat mode (it keeps its 40 pieces while every spend still
+// sends a piece flying) and the stages never complete. The measured frames are the first 1500
+// of the drive over the fresh road (after 5 s of warming up), so the road is still being painted
+// and paid for throughout.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "alloc_counter.h"
+#include "carrying/zub_heap.h"
+#include "carrying/zub_sources.h"
+#include "carrying/zub_unit.h"
+#include "devtools/run_report.h"
+#include "figures.h"
+#include "platform/content/scene_loader.h"
+#include "platform/input/input_state.h"
+#include "platform/scene/scene.h"
+#include "repair/zub_dirty.h"
+#include "repair/zub_painter.h"
+
+namespace {
+
+/// Drags the worker back and forth across both blocks, for ever (waypoints fixed in advance).
+class RowDriver : public kel::SceneSystem {
+ public:
+  explicit RowDriver(kel::Scene& scene) : _scene(scene) {
+    for (int row = 0; row < 5; ++row) {
+      const float x = -9.6f + 0.9f * static_cast<float>(row);
+      _points.emplace_back(x, 0.0f, row % 2 == 0 ? -5.6f : 5.6f);
+      _points.emplace_back(x, 0.0f, row % 2 == 0 ? 5.6f : -5.6f);
+    }
+  }
+  kel::Ref<ZUB_Unit> unit;
+
+  void FeedInput(float) override {
+    kel::InputState& in = _scene.System<kel::InputState>();
+    in.BeginFrame();
+    const kel::Vec3 at = unit->transform().Position();
+    kel::Vec3 goal = _points[_next];
+    if (glm::length(kel::Vec2(goal.x - at.x, goal.z - at.z)) < 0.9f) {
+      _next = (_next + 1) % _points.size();
+      goal = _points[_next];
+    }
+    kel::Vec2 d(goal.x - at.x, goal.z - at.z);
+    d /= glm::length(d);
+    const kel::Vec2 finger(270.0f + 150.0f * d.y, 480.0f - 150.0f * d.x);
+    if (!_down) {
+      in.TouchDown(0, kel::Vec2(270.0f, 480.0f));
+      _down = true;
+    } else {
+      in.TouchMove(0, finger);
+    }
+  }
+
+ private:
+  kel::Scene& _scene;
+  std::vector<kel::Vec3> _points;
+  size_t _next = 0;
+  bool _down = false;
+};
+
+void BM_FrameWorkerPainting(benchmark::State& state) {
+  kel::Scene scene;
+  kel::LoadError error;
+  if (!kel::SceneLoader::LoadFile(scene, KELDRON_SOURCE_DIR "/assets/levels/worker.json", error)) {
+    state.SkipWithError(error.ToString().c_str());
+    return;
+  }
+  const float dt = 1.0f / 60.0f;
+  ZUB_Unit* unit = scene.FindFirst<ZUB_Unit>();
+  ZUB_Heap* heap = unit->Owner().GetComponent<ZUB_Heap>();
+  heap->SetLevel(2);
+  heap->_cheat = true;
+  std::vector<ZUB_Dirty*> dirts;
+  scene.FindAll<ZUB_Dirty>(dirts, true);
+  for (ZUB_Dirty* d : dirts) d->MAX = 1 << 30;
+
+  // Stand in the source until the heap is full, then go painting.
+  scene.Frame(dt);
+  auto place = [&](const kel::Vec3& p) {
+    auto* mover = unit->Owner().GetComponent<kel::CharacterMover>();
+    mover->SetEnabled(false);
+    unit->transform().SetPosition(p);
+    mover->SetEnabled(true);
+  };
+  place(scene.FindFirst<ZUB_Sources>()->transform().Position());
+  for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) scene.Frame(dt);
+  place(kel::Vec3(-9.6f, 0.0f, -5.6f));
+  scene.System<RowDriver>().unit = unit;
+  for (int i = 0; i < 300; ++i) scene.Frame(dt);  // warm up: pools, lists and stages settle
+
+  RunReport& report = scene.System<RunReport>();
+  const int64_t stamps = report.Stamps();
+  const uint64_t allocs = kel::bench::Allocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    scene.Frame(dt);
+    ++frames;
+  }
+  const double per_frame = static_cast<double>(kel::bench::Allocations() - allocs) / static_cast<double>(frames);
+  kel::bench::FigureTime(state, "frame_worker_painting", "us");
+  kel::bench::Figure(state, "allocs_per_frame_worker", per_frame, "allocations");
+  state.counters["pieces_carried"] = heap->CountPieces();
+  state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FrameWorkerPainting)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+}  // namespace
