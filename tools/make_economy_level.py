@@ -34,8 +34,8 @@ UNION_X = [-9.0, -15.0]
 BLOCK_Z = [-5.5, 0.0, 5.5]
 HOLDER = [4.0, 0.0, -11.0]
 SHOP_TRIGGER = [9.0, 0.0, 5.0]
-MONEY_ITEMS = [[2.0, 0.0, 2.0], [3.5, 0.0, 3.5], [5.0, 0.0, 5.0], [6.5, 0.0, 6.5], [2.0, 0.0, -2.0],
-               [3.0, 0.0, -4.0], [4.0, 0.0, -6.0], [5.0, 0.0, -8.0], [-2.0, 0.0, -4.0], [-2.0, 0.0, 4.0]]
+MONEY_ITEMS = [[2.0, 0.0, 1.5], [4.0, 0.0, 2.0], [6.0, 0.0, 2.5], [8.0, 0.0, 3.0], [0.0, 0.0, -3.0],
+               [0.0, 0.0, -6.0], [0.0, 0.0, -9.0], [-2.0, 0.0, -3.0], [-3.0, 0.0, 2.0], [-4.0, 0.0, 5.0]]
 MONEY_VALUE = 40
 HOLDER_PRICE = 50
 HOLDER_RATE = 25
@@ -124,9 +124,10 @@ def bot_prefab():
         slots.append({"name": "Slot %d" % i, "id": "slot_%d" % i, "active": False, "position": [x, y, z],
                       "components": [{"type": "ZUB_Piece"}] + wl.box([0.18, 0.18, 0.18], (0.45, 0.42, 0.4))})
     view = {"_RAD": 0.45, "_ANGLE_SPEED": 360, "_MAIN_SPEED": 3.5, "_SLOW_EFFECT": 0.5}
-    views = [dict(view, _POS="@marker", _VIEW=None, _IDLE=wl.CLIPS[0][0], _RUN=wl.CLIPS[0][1]),
-             dict(view, _POS="@marker", _VIEW="@gear_rock", _IDLE=wl.CLIPS[1][0], _RUN=wl.CLIPS[1][1]),
-             dict(view, _POS="@marker", _VIEW="@gear_asphalt", _IDLE=wl.CLIPS[2][0], _RUN=wl.CLIPS[2][1])]
+    clip = lambda view_id, i: wl.CLIPS[view_id][i].replace("worker.gltf#", "worker_helper.gltf#")
+    views = [dict(view, _POS="@marker", _VIEW=None, _IDLE=clip(0, 0), _RUN=clip(0, 1)),
+             dict(view, _POS="@marker", _VIEW="@gear_rock", _IDLE=clip(1, 0), _RUN=clip(1, 1)),
+             dict(view, _POS="@marker", _VIEW="@gear_asphalt", _IDLE=clip(2, 0), _RUN=clip(2, 1))]
     return {"object": {
         "name": "Bot", "id": "bot", "active": False, "components": [
             {"type": "NavAgent", "speed": 3.5, "acceleration": 12, "radius": 0.4, "stopping_distance": 0.5},
