@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bots/zub_bot.h"
 #include "carrying/zub_unit.h"
 #include "devtools/steer_demo.h"
 #include "economy/zub_gui.h"
@@ -236,6 +237,15 @@ const bool kRegistered = [] {
     if (!options.Has("--economy-demo")) return true;
     const EconomyPilot* pilot = scene.FindSystem<EconomyPilot>();
     return pilot && pilot->Problem().empty() && !pilot->Finished();
+  });
+  // Every run of a level with helper bots says how many of them are at work when it ends.
+  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions&) {
+    std::vector<ZUB_Bot*> all;
+    scene.FindAll<ZUB_Bot>(all, true);
+    if (all.empty()) return;
+    size_t working = 0;
+    for (const ZUB_Bot* bot : all) working += bot->IsActiveAndEnabled() ? 1 : 0;
+    std::fprintf(stderr, "keldron: %zu of %zu helper bots at work\n", working, all.size());
   });
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--economy-demo")) return;
