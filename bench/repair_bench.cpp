@@ -4,13 +4,10 @@
 
 #include "alloc_counter.h"
 #include "figures.h"
-#include "platform/paint/change_counter.h"
 #include "platform/paint/paint_sphere.h"
-#include "platform/paint/paintable_surface.h"
-#include "platform/render/mesh.h"
 #include "platform/scene/scene.h"
 #include "repair/zub_block_union.h"
-#include "repair/zub_dirty.h"
+#include "support/repair_rig.h"
 
 namespace {
 
@@ -23,14 +20,7 @@ void BM_UnionCount16(benchmark::State& state) {
   for (int i = 0; i < 16; ++i) {
     kel::SceneObject* o = scene.CreateObject("Surface " + std::to_string(i), root);
     o->transform().SetPosition(kel::Vec3(static_cast<float>(i) * 5.0f, 0.0f, 0.0f));
-    auto* mesh = o->AddComponent<kel::MeshHolder>();
-    mesh->mesh.shape = "plane";
-    mesh->mesh.size = {4.0f, 4.0f};
-    auto* surface = o->AddComponent<kel::PaintableSurface>();
-    surface->width = 32;
-    surface->height = 32;
-    o->AddComponent<kel::ChangeCounter>();
-    o->AddComponent<ZUB_Dirty>()->MAX = 720;
+    rig::AddPaintedSurface(*o, kel::Vec2(4.0f, 4.0f), 32, 32, 720);
   }
   u->Activate();
   auto* brush = scene.CreateObject("Brush")->AddComponent<kel::PaintSphere>();

@@ -1,27 +1,24 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/storage/key_value_store.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 // One frame's save: 10 of the keys of a filled save change, then one commit to a real file.
 void BM_StorageCommit10(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  std::string dir = (fs::temp_directory_path() / "keldron-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) {
+  test::TempDir dir;
+  if (dir.path().empty()) {
     state.SkipWithError("cannot make a temporary folder");
     return;
   }
   {
     kel::KeyValueStore store;
-    if (!store.Open(dir + "/save.db")) {
+    if (!store.Open(dir.Path("save.db"))) {
       state.SkipWithError("cannot open the save file");
     } else {
       std::vector<std::string> keys;
@@ -43,8 +40,6 @@ void BM_StorageCommit10(benchmark::State& state) {
       state.SetItemsProcessed(state.iterations() * 10);
     }
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_StorageCommit10);
 

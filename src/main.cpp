@@ -1,3 +1,15 @@
-#include "platform/app/app.h"
+#include <cstdio>
 
-int main(int argc, char** argv) { return kel::RunApp(argc, argv); }
+#include "all_types.h"
+#include "platform/app/app.h"
+#include "platform/scene/registry.h"
+
+int main(int argc, char** argv) {
+  try {
+    kel::RegisterAllTypes(kel::Registry::Instance());
+  } catch (const kel::RegistrationError& e) {
+    std::fprintf(stderr, "keldron: %s\n", e.what());
+    return 1;
+  }
+  return kel::RunApp(argc, argv);
+}

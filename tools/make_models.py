@@ -452,10 +452,11 @@ def worker_nodes():
         return Node(name, box([width, length, width], [0, -length / 2, 0]), colour, t=t,
                     children=[Node(end_name, end_shape, end_colour, t=[0, -length, 0])])
 
-    head = Node("Head", ball(0.2, [0, 0.19, 0.0], rings=5, segments=10), "skin", t=[0, 0.5, 0], children=[
-        Node("Helmet", shapes(dome(0.215, [0, 0.24, -0.01], rings=3, segments=10, squash=0.85),
-                              cylinder(0.25, 0.03, 12, centre=[0, 0.25, 0.03])), "helmet"),
-        Node("Face", shapes(box([0.05, 0.06, 0.03], [0.07, 0.19, 0.19]), box([0.05, 0.06, 0.03], [-0.07, 0.19, 0.19])), "eyes"),
+    head = Node("Head", ball(0.23, [0, 0.21, 0.0], rings=5, segments=10), "skin", t=[0, 0.48, 0], children=[
+        Node("Helmet", shapes(dome(0.245, [0, 0.27, -0.01], rings=3, segments=10, squash=0.85),
+                              cylinder(0.285, 0.035, 12, centre=[0, 0.28, 0.03])), "helmet"),
+        Node("Face", shapes(box([0.05, 0.07, 0.03], [0.08, 0.2, 0.215]), box([0.05, 0.07, 0.03], [-0.08, 0.2, 0.215]),
+                            box([0.12, 0.025, 0.03], [0, 0.1, 0.21])), "eyes"),
     ])
     torso = Node("Torso", box([0.44, 0.48, 0.28], [0, 0.24, 0], taper=0.9), "shirt", t=[0, 0.06, 0], children=[
         Node("Stripes", shapes(box([0.45, 0.05, 0.29], [0, 0.14, 0]), box([0.43, 0.05, 0.285], [0, 0.32, 0])), "stripe"),

@@ -1,8 +1,7 @@
 #include "bots/zub_ai.h"
 
 #include "platform/compose/container.h"
-#include "platform/math/random.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
 
 void ZUB_AI::Inject(kel::Container& c) { _signal = c.Resolve<kel::SignalBus>(this); }
 
@@ -24,7 +23,7 @@ void ZUB_AI::RemoveFirst(std::vector<kel::Ref<ZUB_Block>>& list, const ZUB_Block
 }
 
 void ZUB_AI::OnBlockChange(const ZUB_SignalBlock& signal) {
-  ZUB_Block* block = signal.BLOCK;
+  ZUB_Block* block = signal.BLOCK.Get();
   if (!block) return;
   switch (signal.TYPE) {
     case ZUB_BrushType::none:
@@ -44,7 +43,7 @@ void ZUB_AI::OnBlockChange(const ZUB_SignalBlock& signal) {
 
 ZUB_PullItemObserver* ZUB_AI::GetPnt(const std::vector<kel::Ref<ZUB_Block>>& list) {
   if (list.empty()) return nullptr;
-  const int i = kel::GameRandom().Range(0, static_cast<int>(list.size()));
+  const int i = GetScene().Random().Range(0, static_cast<int>(list.size()));
   ZUB_Block* block = list[static_cast<size_t>(i)].Get();
   return block ? block->GetPoint() : nullptr;
 }
@@ -59,5 +58,3 @@ ZUB_PullItemObserver* ZUB_AI::GetPoint(ZUB_BrushType type) {
       return nullptr;
   }
 }
-
-KEL_COMPONENT(ZUB_AI);

@@ -26,6 +26,6 @@ class ZUB_AI : public kel::Component {
   void OnDisable() override;
 
  private:
-  static ZUB_PullItemObserver* GetPnt(const std::vector<kel::Ref<ZUB_Block>>& list);
+  ZUB_PullItemObserver* GetPnt(const std::vector<kel::Ref<ZUB_Block>>& list);
   static void RemoveFirst(std::vector<kel::Ref<ZUB_Block>>& list, const ZUB_Block* block);
 };

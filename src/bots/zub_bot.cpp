@@ -2,7 +2,6 @@
 
 #include "bots/zub_ai.h"
 #include "carrying/zub_heap.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
 #include "worker/zub_animation.h"
 
@@ -86,7 +85,3 @@ void ZUB_Bot::Tick() {
   _current_pos = at;
   view->Paint();
 }
-
-KEL_COMPONENT(ZUB_Bot, kel::Setting("_START_PNT", &ZUB_Bot::START_PNT).Required(),
-              kel::Setting("_AI", &ZUB_Bot::AI), kel::Setting("_ID", &ZUB_Bot::ID),
-              kel::Setting("_FULL_PNT", &ZUB_Bot::FULL_PNT));

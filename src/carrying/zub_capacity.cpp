@@ -32,4 +32,3 @@ void ZUB_Capacity::Tick() {
   if (own && camera) own->SetRotation(kel::LookRotation(own->Position() - camera->transform().Position()));
 }
 
-KEL_COMPONENT(ZUB_Capacity, kel::Setting("_HEAP", &ZUB_Capacity::HEAP), kel::Setting("_MUL", &ZUB_Capacity::MUL));

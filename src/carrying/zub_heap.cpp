@@ -92,6 +92,3 @@ bool ZUB_Heap::SpendPiece(kel::Transform& trg) {
   return true;
 }
 
-KEL_COMPONENT(ZUB_Heap, kel::Setting("_SPEED_ROCK_PART", &ZUB_Heap::SPEED_ROCK_PART),
-              kel::Setting("_PAUSE", &ZUB_Heap::PAUSE), kel::Setting("_CNT", &ZUB_Heap::CNT),
-              kel::Setting("_ROCKS", &ZUB_Heap::ROCKS), kel::Setting("_LEVELS", &ZUB_Heap::LEVELS));

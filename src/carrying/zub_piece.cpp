@@ -11,8 +11,7 @@
 namespace {
 
 /// An offset drawn uniformly in [-r, r] on each axis, x first, then y, then z.
-kel::Vec3 Scatter(float r) {
-  kel::Random& random = kel::GameRandom();
+kel::Vec3 Scatter(kel::Random& random, float r) {
   const float x = random.Range(-r, r);
   const float y = random.Range(-r, r);
   const float z = random.Range(-r, r);
@@ -59,7 +58,7 @@ void ZUB_Piece::Activate(kel::Transform& src) {
   ZUB_Piece* copy = TakeCopy();
   if (!copy) return;
   kel::Transform& t = copy->Own();
-  t.SetPosition(src.Position() + Scatter(0.5f));
+  t.SetPosition(src.Position() + Scatter(GetScene().Random(), 0.5f));
   t.SetRotation(slot.Rotation());
   t.SetParent(_parent.Get(), true);
   t.SetLocalScale(kel::Vec3(1.0f));
@@ -91,7 +90,7 @@ float ZUB_Piece::FlightTime(float fly_height, float d, float& u, float& b) const
 
 void ZUB_Piece::StartFall(kel::Transform& target, float fly_height, float rnd) {
   const kel::Vec3 aim = target.Position();
-  _pos_to_fly = aim + Scatter(rnd);
+  _pos_to_fly = aim + Scatter(GetScene().Random(), rnd);
   const kel::Vec3 from = Own().Position();
   float u = 0.0f;
   float b = 0.0f;
@@ -143,4 +142,3 @@ void ZUB_Piece::Tick() {
   t.SetLocalScale(kel::Vec3(s));
 }
 
-KEL_COMPONENT(ZUB_Piece);

@@ -2,4 +2,3 @@
 
 #include "platform/scene/registry.h"
 
-KEL_COMPONENT(ZUB_Sources);

@@ -46,6 +46,3 @@ void ZUB_Stack::OnTriggerEnter(kel::Collider& other) {
   DoComponentAction<ZUB_Unit>(other.Owner(), [this](ZUB_Unit* unit) { unit->SetId(VIEW_ID, POS.Get()); });
 }
 
-KEL_COMPONENT(ZUB_Stack, kel::Setting("_SPEED_UPDATE", &ZUB_Stack::SPEED_UPDATE),
-              kel::Setting("_BRUSH_TYPE", &ZUB_Stack::BRUSH_TYPE), kel::Setting("_VIEW", &ZUB_Stack::VIEW),
-              kel::Setting("_POS", &ZUB_Stack::POS), kel::Setting("_VIEW_ID", &ZUB_Stack::VIEW_ID));

@@ -85,7 +85,7 @@ int32_t ZUB_Unit::DropMoney(int32_t num) {
     return m;
   }
   storage->MONEY(m - num);
-  const int r = kel::GameRandom().Range(0, 10);
+  const int r = GetScene().Random().Range(0, 10);
   if (r >= 8) {
     if (ZUB_Pull* pull = _pull.Get()) {
       kel::SceneObject* drop = pull->Get();
@@ -96,4 +96,3 @@ int32_t ZUB_Unit::DropMoney(int32_t num) {
   return num;
 }
 
-KEL_COMPONENT(ZUB_Unit, kel::Setting("_ASPHALT", &ZUB_Unit::ASPHALT), kel::Setting("_ROCK", &ZUB_Unit::ROCK));

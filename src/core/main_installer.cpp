@@ -4,7 +4,6 @@
 #include "carrying/zub_unit.h"
 #include "economy/zub_gui.h"
 #include "platform/compose/container.h"
-#include "platform/scene/registry.h"
 #include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "worker/zub_input.h"
@@ -32,13 +31,3 @@ void MainInstaller::InstallBindings(kel::Container& c) {
     c.Bind<IZUB_Display>(GUI.Get()).AsSingle();  // the driver holds the worker while the shop is open
   }
 }
-
-KEL_COMPONENT(MainInstaller, kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
-              kel::Setting("_CHEAT", &MainInstaller::CHEAT),
-              kel::Setting("_GUI", &MainInstaller::GUI),
-              kel::Setting("_REPAIR", &MainInstaller::REPAIR),
-              kel::Setting("_PAINTER", &MainInstaller::PAINTER), kel::Setting("_MAIN", &MainInstaller::MAIN),
-              kel::Setting("_INPUT", &MainInstaller::INPUT),
-              kel::Setting("_STORAGE", &MainInstaller::STORAGE), kel::Setting("_ROCK", &MainInstaller::ROCK),
-              kel::Setting("_MONEY", &MainInstaller::MONEY), kel::Setting("_SIGNALS", &MainInstaller::SIGNALS),
-              kel::Setting("_PARENT", &MainInstaller::PARENT), kel::Setting("_MONEY_PART", &MainInstaller::MONEY_PART));

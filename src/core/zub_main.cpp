@@ -23,5 +23,3 @@ void ZUB_State::OnDisable() {
 
 void ZUB_State::OnLevelChange(const ZUB_SignalLevel&) {}
 
-KEL_COMPONENT(ZUB_Main);
-KEL_COMPONENT(ZUB_State);

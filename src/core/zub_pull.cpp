@@ -47,6 +47,3 @@ void ZUB_Pull::OnDestroy() {
   }
 }
 
-KEL_COMPONENT(ZUB_Pull, kel::Setting("_TEMPLATE", &ZUB_Pull::TEMPLATE),
-              kel::Setting("_PRECREATED_NUM", &ZUB_Pull::PRECREATED_NUM));
-KEL_COMPONENT(ZUB_PullItemObserver);

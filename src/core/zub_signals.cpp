@@ -2,8 +2,5 @@
 
 #include "economy/zub_gui.h"
 #include "platform/compose/container.h"
-#include "platform/scene/registry.h"
 
 void ZUB_Signals::Inject(kel::Container& c) { _gui = c.Resolve<ZUB_GUI>(this); }
-
-KEL_COMPONENT(ZUB_Signals);

@@ -22,7 +22,8 @@ const char* ToString(ZUB_BrushType v) { return NameOf(v); }
 std::string Describe(const ZUB_SignalGui& s) { return std::string("ACTION=") + ToString(s.ACTION); }
 std::string Describe(const ZUB_SignalStage& s) { return std::string("STATE=") + ToString(s.STATE); }
 std::string Describe(const ZUB_SignalBlock& s) {
-  std::string block = !s.BLOCK ? "none" : g_describe_block ? g_describe_block(s.BLOCK) : "?";
+  const ZUB_Block* target = s.BLOCK.Get();
+  std::string block = !target ? "none" : g_describe_block ? g_describe_block(target) : "?";
   return "BLOCK=" + block + " TYPE=" + ToString(s.TYPE);
 }
 std::string Describe(const ZUB_SignalLevel& s) {

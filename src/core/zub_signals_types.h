@@ -36,12 +36,12 @@ struct ZUB_SignalStage {
   explicit ZUB_SignalStage(ZUB_BrushType state) : STATE(state) {}
 };
 
-/// A block and the brush type it now needs (`none` while it waits for its union).
-/// Records live only for the synchronous fire, so the block is a plain pointer.
+/// A block and the brush type it now needs (`none` while it waits for its union). The block is a
+/// handle, so a receiver may keep it across frames: it reads empty once the block is destroyed.
 struct ZUB_SignalBlock {
-  ZUB_Block* BLOCK;
+  kel::Ref<ZUB_Block> BLOCK;
   ZUB_BrushType TYPE;
-  ZUB_SignalBlock(ZUB_Block* block, ZUB_BrushType type) : BLOCK(block), TYPE(type) {}
+  ZUB_SignalBlock(kel::Ref<ZUB_Block> block, ZUB_BrushType type) : BLOCK(block), TYPE(type) {}
 };
 
 /// News of the level: start, a union finished (`stage`), the last one finished (`win`), money spent (`buy`).

@@ -56,4 +56,3 @@ void ZUB_Storage::FirstTick() {
   if (_cheat) MONEY(1000000);
 }
 
-KEL_COMPONENT(ZUB_Storage);

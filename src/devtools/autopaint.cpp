@@ -18,44 +18,6 @@ namespace {
 
 constexpr float kRadius = 0.45f;
 
-struct State {
-  kel::Scene* scene = nullptr;
-  kel::Ref<kel::PaintSphere> brush;
-  kel::Ref<ZUB_Dirty> target;
-  int32_t stride = 1;
-  int32_t cursor = 0;  // index of the next stamp of the sweep
-  int pass = 0;        // 0: the coarse sweep, 1: every texel, then the counter is given up
-  std::vector<kel::Ref<ZUB_Dirty>> given_up;
-  std::vector<ZUB_Dirty*> scratch;
-  int idle_frames = 0;
-  int64_t stamps = 0;
-  bool reported = false;
-};
-
-State& S() {
-  static State state;
-  return state;
-}
-
-bool GivenUp(const ZUB_Dirty* d) {
-  for (const auto& g : S().given_up) {
-    if (g.Get() == d) return true;
-  }
-  return false;
-}
-
-ZUB_Dirty* NextTarget(kel::Scene& scene) {
-  State& s = S();
-  s.scratch.clear();
-  scene.FindAll<ZUB_Dirty>(s.scratch);
-  for (ZUB_Dirty* d : s.scratch) {
-    if (d->_complete || !d->IsActiveAndEnabled() || GivenUp(d)) continue;
-    const kel::PaintableSurface* surface = d->Owner().GetComponent<kel::PaintableSurface>();
-    if (surface && surface->IsActiveAndEnabled()) return d;
-  }
-  return nullptr;
-}
-
 // Texels between two stamps, so that neighbouring stamps overlap.
 int32_t StrideFor(const kel::PaintableSurface& surface) {
   kel::Vec3 lo, hi;
@@ -65,16 +27,34 @@ int32_t StrideFor(const kel::PaintableSurface& surface) {
   return std::max(1, static_cast<int32_t>(std::floor(kRadius * 1.2f * texels_per_unit)));
 }
 
-void Start(kel::Scene& scene) {
-  State& s = S();
-  s = State{};
-  s.scene = &scene;
-  kel::SceneObject* o = scene.CreateObject("Autopaint brush");
+}  // namespace
+
+bool Autopaint::GivenUp(const ZUB_Dirty* d) const {
+  for (const auto& g : _given_up) {
+    if (g.Get() == d) return true;
+  }
+  return false;
+}
+
+ZUB_Dirty* Autopaint::NextTarget() {
+  _scratch.clear();
+  _scene->FindAll<ZUB_Dirty>(_scratch);
+  for (ZUB_Dirty* d : _scratch) {
+    if (d->_complete || !d->IsActiveAndEnabled() || GivenUp(d)) continue;
+    const kel::PaintableSurface* surface = d->Owner().GetComponent<kel::PaintableSurface>();
+    if (surface && surface->IsActiveAndEnabled()) return d;
+  }
+  return nullptr;
+}
+
+void Autopaint::Start() {
+  _started = true;
+  kel::SceneObject* o = _scene->CreateObject("Autopaint brush");
   kel::PaintSphere* brush = o->AddComponent<kel::PaintSphere>();
   brush->radius = kRadius;
   brush->color = kel::Color{0.15f, 0.15f, 0.15f, 1.0f};
-  s.brush = brush;
-  if (ZUB_Repair* repair = scene.FindFirst<ZUB_Repair>()) {
+  _brush = brush;
+  if (ZUB_Repair* repair = _scene->FindFirst<ZUB_Repair>()) {
     const size_t total = static_cast<size_t>(std::max(repair->_progress, 0)) + repair->BLOCKS.size() +
                          (repair->GetCurrentBlocks() ? 1u : 0u);
     kel::log::Info("autopaint: " + std::to_string(repair->_progress) + " union(s) restored as finished, " +
@@ -82,73 +62,74 @@ void Start(kel::Scene& scene) {
   }
 }
 
-}  // namespace
+void Autopaint::AfterLateTicks(float /*dt*/) {
+  if (_stopped) return;
+  if (!Step()) {
+    _stopped = true;
+    _scene->RequestStop();
+  }
+}
 
-bool Step(kel::Scene& scene) {
-  State& s = S();
-  if (s.scene != &scene) Start(scene);
-  ZUB_Repair* repair = scene.FindFirst<ZUB_Repair>();
+bool Autopaint::Step() {
+  if (!_started) Start();
+  ZUB_Repair* repair = _scene->FindFirst<ZUB_Repair>();
   if (!repair) {
     kel::log::Warning("autopaint: the level has no repair level; nothing to paint");
     return false;
   }
   if (!repair->GetCurrentBlocks()) {
-    if (!s.reported) {
-      s.reported = true;
-      kel::log::Info("autopaint: no union left to repair after " + std::to_string(s.stamps) + " stamps");
+    if (!_reported) {
+      _reported = true;
+      kel::log::Info("autopaint: no union left to repair after " + std::to_string(_stamps) + " stamps");
     }
-    return ++s.idle_frames < kFramesAfterDone;
+    return ++_idle_frames < kFramesAfterDone;
   }
-  kel::PaintSphere* brush = s.brush.Get();
+  kel::PaintSphere* brush = _brush.Get();
   if (!brush) return false;
   for (int n = 0; n < kStampsPerFrame; ++n) {
-    ZUB_Dirty* target = s.target.Get();
+    ZUB_Dirty* target = _target.Get();
     if (!target || target->_complete || !target->IsActiveAndEnabled()) {
-      target = NextTarget(scene);
+      target = NextTarget();
       if (!target) return true;  // nothing shown to paint this frame (a union is changing)
-      s.target = target;
-      s.pass = 0;
-      s.cursor = 0;
-      s.stride = StrideFor(*target->Owner().GetComponent<kel::PaintableSurface>());
+      _target = target;
+      _pass = 0;
+      _cursor = 0;
+      _stride = StrideFor(*target->Owner().GetComponent<kel::PaintableSurface>());
     }
     const kel::PaintableSurface& surface = *target->Owner().GetComponent<kel::PaintableSurface>();
-    const int32_t stride = s.pass == 0 ? s.stride : 1;
+    const int32_t stride = _pass == 0 ? _stride : 1;
     const int32_t columns = (surface.Width() + stride - 1) / stride;
     const int32_t rows = (surface.Height() + stride - 1) / stride;
-    if (s.cursor >= columns * rows) {
+    if (_cursor >= columns * rows) {
       // A whole sweep and the counter has not reached its target: once more over every texel,
       // then leave this counter alone.
-      s.cursor = 0;
-      if (++s.pass > 1) {
+      _cursor = 0;
+      if (++_pass > 1) {
         kel::log::Warning("autopaint: cannot complete \"" + target->Owner().Name() + "\"");
-        s.given_up.push_back(target);
-        s.target = nullptr;
+        _given_up.push_back(target);
+        _target = nullptr;
       }
       continue;
     }
-    const int32_t row = s.cursor / columns;
-    int32_t column = s.cursor % columns;
+    const int32_t row = _cursor / columns;
+    int32_t column = _cursor % columns;
     if (row % 2 == 1) column = columns - 1 - column;  // back and forth
-    ++s.cursor;
+    ++_cursor;
     const int32_t x = std::min(surface.Width() - 1, column * stride + stride / 2);
     const int32_t y = std::min(surface.Height() - 1, row * stride + stride / 2);
     kel::Vec3 point;
     if (!surface.TexelPoint(x, y, point)) continue;
     brush->Stamp(point, kel::Identity());
-    ++s.stamps;
+    ++_stamps;
   }
   return true;
 }
 
-namespace {
-
-const bool kRegistered = [] {
+void Install() {
   kel::app::DeclareFlag("--autopaint", "paint the whole level with a scripted brush (developer aid)");
-  kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    return !options.Has("--autopaint") || Step(scene);
+  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+    if (options.Has("--autopaint")) scene.System<Autopaint>();
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace autopaint

@@ -12,7 +12,6 @@
 #include "economy/zub_upgrade.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
-#include "platform/log/log.h"
 #include "platform/ui/ui_rect.h"
 #include "repair/zub_repair.h"
 
@@ -20,7 +19,7 @@ namespace econ_demo {
 namespace {
 
 constexpr int32_t kBotsPrice = ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price;
-constexpr int kFramesAfterWin = 30;
+constexpr int kFramesAfterWin = 300;  // 5 s of the finished road before the run ends
 constexpr int kSettleFrames = 10;  // between taps, so each shows on its own
 
 std::string Number(float v) {
@@ -127,6 +126,7 @@ std::optional<kel::Vec2> EconomyPilot::Decide() {
 void EconomyPilot::FeedInput(float) {
   kel::InputState& in = _scene.System<kel::InputState>();
   in.BeginFrame();
+  if (!_problem.empty() || _finished) _scene.RequestStop();
   if (!_pressing.empty()) {
     if (_press_frame == 0) in.TouchDown(0, _press_at);
     else in.TouchUp(0, _press_at);
@@ -226,40 +226,40 @@ std::string EconomyPilot::ReplayJson() const {
   return out;
 }
 
-namespace {
-
-const bool kRegistered = [] {
+void Install() {
   kel::app::DeclareFlag("--economy-demo", "play the economy level with a scripted player and print its replay");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (options.Has("--economy-demo")) scene.System<EconomyPilot>();
-  });
-  kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (!options.Has("--economy-demo")) return true;
-    const EconomyPilot* pilot = scene.FindSystem<EconomyPilot>();
-    return pilot && pilot->Problem().empty() && !pilot->Finished();
+    // A replay feeds the input itself; the pilot would fight it.
+    if (options.Has("--economy-demo") && options.replay.empty()) scene.System<EconomyPilot>();
   });
   // Every run of a level with helper bots says how many of them are at work when it ends.
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions&) {
     std::vector<ZUB_Bot*> all;
     scene.FindAll<ZUB_Bot>(all, true);
-    if (all.empty()) return;
+    if (all.empty()) return true;
     size_t working = 0;
     for (const ZUB_Bot* bot : all) working += bot->IsActiveAndEnabled() ? 1 : 0;
     std::fprintf(stderr, "keldron: %zu of %zu helper bots at work\n", working, all.size());
+    return true;
   });
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (!options.Has("--economy-demo")) return;
+    if (!options.Has("--economy-demo")) return true;
     const EconomyPilot* pilot = scene.FindSystem<EconomyPilot>();
-    if (!pilot) return;
-    if (!pilot->Problem().empty()) {
-      kel::log::Error("economy-demo: " + pilot->Problem());
-      return;
+    if (!pilot) {
+      std::fprintf(stderr, "keldron: --economy-demo plays the level itself and cannot follow a --replay\n");
+      return false;
     }
-    if (!pilot->Finished()) kel::log::Warning("economy-demo: the level was not won within the frames given");
+    if (!pilot->Problem().empty()) {
+      std::fprintf(stderr, "keldron: --economy-demo: %s\n", pilot->Problem().c_str());
+      return false;
+    }
+    if (!pilot->Finished()) {
+      std::fprintf(stderr, "keldron: --economy-demo: the level was not won within the frames given (--frames)\n");
+      return false;
+    }
     std::fputs(pilot->ReplayJson().c_str(), stdout);
+    return true;
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace econ_demo

@@ -80,4 +80,7 @@ class EconomyPilot : public kel::SceneSystem {
   std::vector<Segment> _segments;
 };
 
+/// Declares --economy-demo and the end-of-run lines about helper bots.
+void Install();
+
 }  // namespace econ_demo

@@ -60,7 +60,9 @@ void PrintPaintDigests(const kel::Scene& scene) {
   }
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+void RunReport::Install() {
   kel::app::DeclareFlag("--paint-digest", "print a hash of every paint texture at the end of the run");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions&) {
     if (scene.FindFirst<ZUB_Painter>()) scene.System<RunReport>();
@@ -71,8 +73,6 @@ const bool kRegistered = [] {
       std::fprintf(stderr, "keldron: spent %lld pieces and painted %lld stamps\n",
                    static_cast<long long>(report->PiecesSpent()), static_cast<long long>(report->Stamps()));
     }
+    return true;
   });
-  return true;
-}();
-
-}  // namespace
+}

@@ -17,6 +17,8 @@ class ZUB_Heap;
 class RunReport : public kel::SceneSystem {
  public:
   explicit RunReport(kel::Scene& scene);
+  /// Declares --paint-digest and adds the hooks that make and print the report (once, at start-up).
+  static void Install();
   void AfterTicks(float dt) override;
   void AfterLateTicks(float dt) override;
   int64_t PiecesSpent() const { return _spent; }

@@ -9,7 +9,6 @@
 #include "carrying/zub_unit.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
-#include "platform/log/log.h"
 #include "platform/paint/paintable_surface.h"
 #include "repair/zub_dirty.h"
 #include "repair/zub_painter.h"
@@ -52,6 +51,7 @@ void DemoPilot::FeedInput(float) {
   kel::InputState& in = _scene.System<kel::InputState>();
   in.BeginFrame();
   const std::optional<kel::Vec2> finger = _problem.empty() && !_finished ? Decide() : std::nullopt;
+  if (!_problem.empty() || _finished) _scene.RequestStop();
   if (finger && !_down) {
     // A drag begins where the finger lands: it goes down at the rest point, then drags.
     in.TouchDown(0, kel::Vec2(kCentreX, kCentreY));
@@ -193,31 +193,30 @@ std::string DemoPilot::ReplayJson() const {
   return out;
 }
 
-namespace {
-
-const bool kRegistered = [] {
+void Install() {
   kel::app::DeclareFlag("--steer-demo", "play a worker level with a scripted player and print its replay");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (options.Has("--steer-demo")) scene.System<DemoPilot>();
-  });
-  kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (!options.Has("--steer-demo")) return true;
-    const DemoPilot* pilot = scene.FindSystem<DemoPilot>();
-    return pilot && pilot->Problem().empty() && !pilot->Finished();
+    // A replay feeds the input itself; the pilot would fight it.
+    if (options.Has("--steer-demo") && options.replay.empty()) scene.System<DemoPilot>();
   });
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (!options.Has("--steer-demo")) return;
+    if (!options.Has("--steer-demo")) return true;
     const DemoPilot* pilot = scene.FindSystem<DemoPilot>();
-    if (!pilot) return;
-    if (!pilot->Problem().empty()) {
-      kel::log::Error("steer-demo: " + pilot->Problem());
-      return;
+    if (!pilot) {
+      std::fprintf(stderr, "keldron: --steer-demo plays the level itself and cannot follow a --replay\n");
+      return false;
     }
-    if (!pilot->Finished()) kel::log::Warning("steer-demo: the level was not won within the frames given");
+    if (!pilot->Problem().empty()) {
+      std::fprintf(stderr, "keldron: --steer-demo: %s\n", pilot->Problem().c_str());
+      return false;
+    }
+    if (!pilot->Finished()) {
+      std::fprintf(stderr, "keldron: --steer-demo: the level was not won within the frames given (--frames)\n");
+      return false;
+    }
     std::fputs(pilot->ReplayJson().c_str(), stdout);
+    return true;
   });
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace steer

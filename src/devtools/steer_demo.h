@@ -85,4 +85,7 @@ class DemoPilot : public kel::SceneSystem {
   std::vector<Segment> _segments;
 };
 
+/// Declares the --steer-demo flag and the hooks that run it (once, at start-up).
+void Install();
+
 }  // namespace steer

@@ -2,7 +2,6 @@
 
 #include "carrying/zub_heap.h"
 #include "platform/compose/container.h"
-#include "platform/scene/registry.h"
 #include "repair/zub_block.h"
 #include "repair/zub_block_union.h"
 #include "repair/zub_repair.h"
@@ -90,7 +89,3 @@ void ZUB_Arrow::Tick() {
     SaveStep();
   }
 }
-
-KEL_COMPONENT(ZUB_Arrow, kel::Setting("_MIN_MAGNITUDE", &ZUB_Arrow::MIN_MAGNITUDE),
-              kel::Setting("_FULL", &ZUB_Arrow::FULL), kel::Setting("_SHOP", &ZUB_Arrow::SHOP),
-              kel::Setting("_VIEW", &ZUB_Arrow::VIEW), kel::Setting("_ANIM", &ZUB_Arrow::ANIM));

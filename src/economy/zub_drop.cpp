@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/random.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
@@ -22,8 +20,8 @@ void ZUB_Drop::Init() {
   _started = true;
   _transform = &transform();
   _start_pos = transform().Position();
-  const float angle = kel::GameRandom().Range(0.0f, kTwoPi);
-  const float r = kel::GameRandom().Range(0.0f, 1.0f);
+  const float angle = GetScene().Random().Range(0.0f, kTwoPi);
+  const float r = GetScene().Random().Range(0.0f, 1.0f);
   _trg_pos = _start_pos + kel::Vec3(std::cos(angle) * r * RAD, -DROP_H, std::sin(angle) * r * RAD);
   _time = _start_time = SPEED > 0.0f ? glm::length(_trg_pos - _start_pos) / SPEED : 0.0f;
 }
@@ -41,6 +39,3 @@ void ZUB_Drop::Tick() {
   const float h = std::sin(k * kPi) * FLY_H;
   transform().SetPosition(_start_pos + (_trg_pos - _start_pos) * std::clamp(k, 0.0f, 1.0f) + kel::Vec3(0.0f, h, 0.0f));
 }
-
-KEL_COMPONENT(ZUB_Drop, kel::Setting("_SPEED", &ZUB_Drop::SPEED), kel::Setting("_RAD", &ZUB_Drop::RAD),
-              kel::Setting("_FLY_H", &ZUB_Drop::FLY_H), kel::Setting("_DROP_H", &ZUB_Drop::DROP_H));

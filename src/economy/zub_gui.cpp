@@ -1,7 +1,6 @@
 #include "economy/zub_gui.h"
 
 #include "platform/compose/container.h"
-#include "platform/scene/registry.h"
 #include "platform/ui/button.h"
 
 namespace {
@@ -118,10 +117,3 @@ void ZUB_GUI::Buy(int32_t price, const kel::Ref<kel::SceneObject>& bot, const ke
 void ZUB_GUI::OnBuyBot1() { Buy(kBot1Price, BOT_1, MAX_1, BTN_1, "BOT_1"); }
 
 void ZUB_GUI::OnBuyBot2() { Buy(kBot2Price, BOT_2, MAX_2, BTN_2, "BOT_2"); }
-
-KEL_COMPONENT(ZUB_GUI, kel::Setting("_BOT_1", &ZUB_GUI::BOT_1), kel::Setting("_BOT_2", &ZUB_GUI::BOT_2),
-              kel::Setting("_BTN_1", &ZUB_GUI::BTN_1), kel::Setting("_BTN_2", &ZUB_GUI::BTN_2),
-              kel::Setting("_MAX_1", &ZUB_GUI::MAX_1), kel::Setting("_MAX_2", &ZUB_GUI::MAX_2),
-              kel::Setting("_MONEY", &ZUB_GUI::MONEY), kel::Setting("_SHOP", &ZUB_GUI::SHOP),
-              kel::Setting("_TAB_1", &ZUB_GUI::TAB_1), kel::Setting("_TAB_2", &ZUB_GUI::TAB_2),
-              kel::Setting("_BACK_TAB_1", &ZUB_GUI::BACK_TAB_1), kel::Setting("_BACK_TAB_2", &ZUB_GUI::BACK_TAB_2));

@@ -8,7 +8,6 @@
 #include "core/list_extension.h"
 #include "platform/compose/container.h"
 #include "platform/log/log.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 void ZUB_Holder::Inject(kel::Container& c) { _storage = c.Resolve<ZUB_Storage>(this); }
@@ -57,8 +56,3 @@ void ZUB_Holder::Finish() {
   kel::log::Info("Destroy");
   GetScene().Destroy(&Owner());
 }
-
-KEL_COMPONENT(ZUB_Holder, kel::Setting("_SAVE_NAME", &ZUB_Holder::SAVE_NAME),
-              kel::Setting("_NUM_NEED", &ZUB_Holder::NUM_NEED),
-              kel::Setting("_NUM_PER_SECOND", &ZUB_Holder::NUM_PER_SECOND),
-              kel::Setting("_TO_BORN", &ZUB_Holder::TO_BORN), kel::Setting("_TO_DIE", &ZUB_Holder::TO_DIE));

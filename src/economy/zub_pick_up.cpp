@@ -2,7 +2,6 @@
 
 #include "economy/zub_stuf.h"
 #include "platform/compose/container.h"
-#include "platform/scene/registry.h"
 
 void ZUB_PickUp::Inject(kel::Container& c) { _storage = c.Resolve<ZUB_Storage>(this); }
 
@@ -11,5 +10,3 @@ void ZUB_PickUp::OnTake(ZUB_Stuf* stuf) {
   if (!storage || !stuf) return;
   storage->MONEY(storage->MONEY() + stuf->GetNum());
 }
-
-KEL_COMPONENT(ZUB_PickUp);

@@ -1,7 +1,6 @@
 #include "economy/zub_record.h"
 
 #include "core/list_extension.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 void ZUB_Record::Open() {
@@ -28,5 +27,3 @@ void ZUB_Record::Tick() {
   }
   _turn = kel::tween::RotateTo(transform(), next->Rotation(), kTurnTime);
 }
-
-KEL_COMPONENT(ZUB_Record, kel::Setting("_POINTS", &ZUB_Record::POINTS), kel::Setting("_CASH", &ZUB_Record::CASH));

@@ -78,7 +78,3 @@ void ZUB_Shop::OnValidate() {
   for (size_t i = 0; i < UGRADE.size(); ++i) Target(i);
 }
 
-KEL_COMPONENT(ZUB_Shop, kel::Setting("_SAVE_NAME", &ZUB_Shop::SAVE_NAME), kel::Setting("_UGRADE", &ZUB_Shop::UGRADE),
-              kel::Setting("_LEVELS", &ZUB_Shop::LEVELS), kel::Setting("_PRICE", &ZUB_Shop::PRICE),
-              kel::Setting("_VAL", &ZUB_Shop::VAL), kel::Setting("_BTN", &ZUB_Shop::BTN),
-              kel::Setting("_MAX", &ZUB_Shop::MAX));

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "core/list_extension.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
@@ -56,6 +55,3 @@ kel::Routine ZUB_Stuf::CR_Fly(float time) {
     co_await kel::NextFrame{};
   }
 }
-
-KEL_COMPONENT(ZUB_Stuf, kel::Setting("_NUM", &ZUB_Stuf::NUM), kel::Setting("_ADD_H", &ZUB_Stuf::ADD_H),
-              kel::Setting("_FLY_H", &ZUB_Stuf::FLY_H), kel::Setting("_SPEED", &ZUB_Stuf::SPEED));

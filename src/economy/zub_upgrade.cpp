@@ -36,4 +36,3 @@ void ZUB_Upgrade::OnTriggerEnter(kel::Collider& other) {
   _signal->Fire(ZUB_SignalGui(ZUB_DoGUI::open_shop));
 }
 
-KEL_COMPONENT(ZUB_Upgrade);

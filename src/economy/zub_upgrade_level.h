@@ -9,5 +9,4 @@ struct ZUB_UpgradeLevel {
   int32_t PRICE = 0;
 };
 
-KEL_RECORD(ZUB_UpgradeLevel, kel::Setting("VAL", &ZUB_UpgradeLevel::VAL),
-           kel::Setting("PRICE", &ZUB_UpgradeLevel::PRICE));
+KEL_RECORD(ZUB_UpgradeLevel);

@@ -14,5 +14,3 @@ void CameraMove::Move() {
   cameraTransform->SetPosition(kel::Vec3(t.x + offset.x, cameraTransform->Position().y, t.z + offset.z));
 }
 
-KEL_COMPONENT(CameraMove, kel::Setting("cameraTransform", &CameraMove::cameraTransform),
-              kel::Setting("target", &CameraMove::target), kel::Setting("moveSystem", &CameraMove::moveSystem));

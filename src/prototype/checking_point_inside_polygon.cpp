@@ -35,4 +35,3 @@ std::vector<int32_t> CheckingPointInsidePolygon::GetIndexesPointsInsidePolygon(c
   return result;
 }
 
-KEL_COMPONENT(CheckingPointInsidePolygon);

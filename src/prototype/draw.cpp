@@ -63,6 +63,3 @@ void Draw::OnDestroy() {
   if (oMesh) SetHeight(h2);
 }
 
-KEL_COMPONENT(Draw, kel::Setting("checkingPointInsidePolygon", &Draw::checkingPointInsidePolygon),
-              kel::Setting("target", &Draw::target), kel::Setting("polygonPointsTransform", &Draw::polygonPointsTransform),
-              kel::Setting("r", &Draw::r), kel::Setting("h", &Draw::h), kel::Setting("h2", &Draw::h2));

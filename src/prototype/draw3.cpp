@@ -10,4 +10,3 @@ void Draw3::OnTriggerEnter(kel::Collider& other) {
   if (auto* renderer = other.Owner().GetComponent<kel::MeshRenderer>()) renderer->visible = true;
 }
 
-KEL_COMPONENT(Draw3);

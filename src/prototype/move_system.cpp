@@ -36,6 +36,3 @@ void MoveSystem::CallMoveEvents(const kel::Vec3& input) {
   if (navigationAgent) navigationAgent->transform().SetRotation(kel::LookRotation(input, kel::Vec3(0, 1, 0)));
 }
 
-KEL_COMPONENT(MoveSystem, kel::Setting("speed", &MoveSystem::speed),
-              kel::Setting("joystickControl", &MoveSystem::joystickControl),
-              kel::Setting("navigationAgent", &MoveSystem::navigationAgent));

@@ -15,8 +15,9 @@ void Pin::OnDestroy() {
 
 void Pin::OnTriggerEnter(kel::Collider& other) {
   if (!other.CompareTag("Player") || block) return;
+  // The player's object carries it on its second child; without one it is left where it is.
+  if (other.transform().ChildCount() < 2) return;
   kel::Transform* holder = other.transform().GetChild(1);
-  if (!holder) return;  // the player's object has no second child to carry it
   if (button) button->Owner().SetActive(true);
   transform().SetParent(holder);
   transform().SetLocalPosition(kel::Vec3(0.0f));
@@ -32,4 +33,3 @@ void Pin::Unpin() {
 
 void Pin::Test() { block = false; }
 
-KEL_COMPONENT(Pin, kel::Setting("button", &Pin::button));

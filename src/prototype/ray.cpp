@@ -29,4 +29,3 @@ bool Ray::CheckSettings(std::string& error) {
   return false;
 }
 
-KEL_COMPONENT(Ray, kel::Setting("layerNumber", &Ray::layerNumber), kel::Setting("draw", &Ray::draw));

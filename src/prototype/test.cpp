@@ -20,4 +20,3 @@ void Test::Test2() {
   for (kel::Collider* c : colliders) GetScene().DestroyImmediate(c);
 }
 
-KEL_COMPONENT(Test);

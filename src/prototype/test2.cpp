@@ -20,6 +20,3 @@ void Test2::FirstTick() {
   kel::log::Info("end");
 }
 
-KEL_COMPONENT(Test2, kel::Setting("checkingPoint", &Test2::checkingPoint),
-              kel::Setting("polygonPointsTransform", &Test2::polygonPointsTransform),
-              kel::Setting("pointsTransform", &Test2::pointsTransform));

@@ -1,7 +1,7 @@
 #include "repair/zub_block.h"
 
 #include "platform/compose/container.h"
-#include "platform/math/random.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/registry.h"
 
 namespace {
@@ -99,7 +99,7 @@ void ZUB_Block::Finish() {
 ZUB_PullItemObserver* ZUB_Block::GetPoint() {
   if (POINTS.empty()) return nullptr;
   const int n = static_cast<int>(POINTS.size());
-  return POINTS[static_cast<size_t>(kel::GameRandom().Range(0, n))].Get();
+  return POINTS[static_cast<size_t>(GetScene().Random().Range(0, n))].Get();
 }
 
 void ZUB_Block::Activate() { Owner().SetActive(true); }
@@ -128,23 +128,3 @@ void ZUB_Block::OnValidate() {
   SetShown(PIECE_OC_LD, OC_LD);
   SetShown(PIECE_OC_LU, OC_LU);
 }
-
-using kel::Setting;
-KEL_COMPONENT(ZUB_Block, Setting("Y_UP", &ZUB_Block::Y_UP), Setting("Y_RIGHT", &ZUB_Block::Y_RIGHT),
-              Setting("Y_DOWN", &ZUB_Block::Y_DOWN), Setting("Y_LEFT", &ZUB_Block::Y_LEFT),
-              Setting("L_UP", &ZUB_Block::L_UP), Setting("L_RIGHT", &ZUB_Block::L_RIGHT),
-              Setting("L_DOWN", &ZUB_Block::L_DOWN), Setting("L_LEFT", &ZUB_Block::L_LEFT),
-              Setting("C_RU", &ZUB_Block::C_RU), Setting("C_RD", &ZUB_Block::C_RD), Setting("C_LD", &ZUB_Block::C_LD),
-              Setting("C_LU", &ZUB_Block::C_LU), Setting("OC_RU", &ZUB_Block::OC_RU),
-              Setting("OC_RD", &ZUB_Block::OC_RD), Setting("OC_LD", &ZUB_Block::OC_LD),
-              Setting("OC_LU", &ZUB_Block::OC_LU), Setting("_START_STAGE", &ZUB_Block::START_STAGE).Required(),
-              Setting("_CLEAR_FINISH", &ZUB_Block::CLEAR_FINISH), Setting("_POINTS", &ZUB_Block::POINTS),
-              Setting("_STAGES", &ZUB_Block::STAGES), Setting("_Y_UP", &ZUB_Block::PIECE_Y_UP),
-              Setting("_Y_RIGHT", &ZUB_Block::PIECE_Y_RIGHT), Setting("_Y_DOWN", &ZUB_Block::PIECE_Y_DOWN),
-              Setting("_Y_LEFT", &ZUB_Block::PIECE_Y_LEFT), Setting("_L_UP", &ZUB_Block::PIECE_L_UP),
-              Setting("_L_RIGHT", &ZUB_Block::PIECE_L_RIGHT), Setting("_L_DOWN", &ZUB_Block::PIECE_L_DOWN),
-              Setting("_L_LEFT", &ZUB_Block::PIECE_L_LEFT), Setting("_C_RU", &ZUB_Block::PIECE_C_RU),
-              Setting("_C_RD", &ZUB_Block::PIECE_C_RD), Setting("_C_LD", &ZUB_Block::PIECE_C_LD),
-              Setting("_C_LU", &ZUB_Block::PIECE_C_LU), Setting("_OC_RU", &ZUB_Block::PIECE_OC_RU),
-              Setting("_OC_RD", &ZUB_Block::PIECE_OC_RD), Setting("_OC_LD", &ZUB_Block::PIECE_OC_LD),
-              Setting("_OC_LU", &ZUB_Block::PIECE_OC_LU));

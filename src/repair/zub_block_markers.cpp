@@ -2,5 +2,3 @@
 
 #include "platform/scene/registry.h"
 
-KEL_COMPONENT(ZUB_BlockGui);
-KEL_COMPONENT(ZUB_BlockLines);

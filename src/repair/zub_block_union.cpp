@@ -73,4 +73,3 @@ void ZUB_BlockUnion::Finish() {
 
 void ZUB_BlockUnion::Activate() { Owner().SetActive(true); }
 
-KEL_COMPONENT(ZUB_BlockUnion);

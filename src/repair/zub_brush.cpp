@@ -43,5 +43,3 @@ bool ZUB_Brush::WasPaintingSlow(int32_t cnt) {
   return false;
 }
 
-KEL_COMPONENT(ZUB_Brush, kel::Setting("_HEAP", &ZUB_Brush::HEAP), kel::Setting("_PRICE_ONE", &ZUB_Brush::PRICE_ONE),
-              kel::Setting("_type", &ZUB_Brush::_type), kel::Setting("SLOW_PART", &ZUB_Brush::SLOW_PART));

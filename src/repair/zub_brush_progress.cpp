@@ -68,7 +68,3 @@ void ZUB_BrushProgress::OnChangeProgress(float progress) {
   }
 }
 
-KEL_COMPONENT(ZUB_BrushProgress, kel::Setting("_TEXT", &ZUB_BrushProgress::TEXT),
-              kel::Setting("_OK", &ZUB_BrushProgress::OK), kel::Setting("_BACK", &ZUB_BrushProgress::BACK),
-              kel::Setting("_PROGRESS_LIST", &ZUB_BrushProgress::PROGRESS_LIST),
-              kel::Setting("_PROGRESS", &ZUB_BrushProgress::PROGRESS), kel::Setting("_PART", &ZUB_BrushProgress::PART));

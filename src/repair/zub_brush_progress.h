@@ -15,7 +15,7 @@ struct ZUB_Progress {
   kel::Ref<kel::SceneObject> DST;
 };
 
-KEL_RECORD(ZUB_Progress, kel::Setting("_SRC", &ZUB_Progress::SRC), kel::Setting("_DST", &ZUB_Progress::DST));
+KEL_RECORD(ZUB_Progress);
 
 /// Shows how far the stage being painted has come: follows the listed dirt counter shown last,
 /// with a percentage, a filling bar, and a completed look with a particle burst.

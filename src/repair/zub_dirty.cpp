@@ -39,4 +39,3 @@ void ZUB_Dirty::Tick() {
   }
 }
 
-KEL_COMPONENT(ZUB_Dirty, kel::Setting("_MAX", &ZUB_Dirty::MAX));

@@ -47,4 +47,3 @@ void ZUB_Painter::LateTick() {
   _painted_anim.worker->RealPaint(Count(), _current_brush_type);
 }
 
-KEL_COMPONENT(ZUB_Painter);

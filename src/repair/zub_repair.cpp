@@ -62,4 +62,3 @@ void ZUB_Repair::OnBlockComplete() {
   }
 }
 
-KEL_COMPONENT(ZUB_Repair, kel::Setting("_WIN_OPEN", &ZUB_Repair::WIN_OPEN), kel::Setting("_BLOCKS", &ZUB_Repair::BLOCKS));

@@ -43,6 +43,3 @@ void ZUB_Stage::NextStage() {
   Owner().SetActive(false);
 }
 
-KEL_COMPONENT(ZUB_Stage, kel::Setting("_HIDE_KOSTYL", &ZUB_Stage::HIDE_KOSTYL),
-              kel::Setting("_SHOW_KOSTYL", &ZUB_Stage::SHOW_KOSTYL), kel::Setting("_NEXT", &ZUB_Stage::NEXT),
-              kel::Setting("_BRUSH_FOR_ME", &ZUB_Stage::BRUSH_FOR_ME));

@@ -25,7 +25,7 @@ void ZUB_Animation::ViewId(int32_t id) {
   const int32_t v = std::clamp(id, 0, last);
   if (v == _view_id) return;
   kel::AnimationPlayer* anim = _anim.Get();
-  if (kel::AnimationState* playing = _current_state.Get()) playing->Stop();
+  if (kel::AnimationState* playing = CurrentState()) playing->Stop();
   _view_id = v;
   if (ZUB_Equipment* old = _view.Get()) old->Owner().SetActive(false);
 
@@ -154,10 +154,7 @@ void ZUB_Animation::Tick() {
     }
   }
   if (_running) {
-    if (kel::AnimationState* state = _current_state.Get()) state->speed = SlowEffect();
+    if (kel::AnimationState* state = CurrentState()) state->speed = SlowEffect();
   }
 }
 
-KEL_COMPONENT(ZUB_Animation, kel::Setting("_JUMP", &ZUB_Animation::JUMP),
-              kel::Setting("_SLOW_TIME", &ZUB_Animation::SLOW_TIME),
-              kel::Setting("_VIEW_LIST", &ZUB_Animation::VIEW_LIST));

@@ -48,8 +48,9 @@ class ZUB_Animation : public kel::Component, public IZUB_PaintWorker {
   float _slow_time = 0.0f;
   float _speed = 0.0f;
   bool _busy = false;
-  /// The state of the clip last started; empty once its player is gone.
-  kel::Ref<kel::AnimationState> _current_state;
+  /// The state of the clip last started. The player owns its states for its whole life, so this
+  /// is read only through CurrentState(), which answers null once the player is gone.
+  kel::AnimationState* _current_state = nullptr;
 
   int32_t ViewId() const { return _view_id; }
   /// Switches to view `id`, clamped into the list; the current id again changes nothing.
@@ -86,6 +87,7 @@ class ZUB_Animation : public kel::Component, public IZUB_PaintWorker {
 
  private:
   float LoadFactor() const;
+  kel::AnimationState* CurrentState() const { return _anim ? _current_state : nullptr; }
   void PlayClip(const std::string& clip);
   void OnJumpEnded();
   void EndBusy() { _busy = false; }

@@ -24,9 +24,4 @@ struct ZUB_BrusView {
   std::string RUN;
 };
 
-KEL_RECORD(ZUB_BrusView, kel::Setting("_RAD", &ZUB_BrusView::RAD),
-           kel::Setting("_ANGLE_SPEED", &ZUB_BrusView::ANGLE_SPEED),
-           kel::Setting("_MAIN_SPEED", &ZUB_BrusView::MAIN_SPEED),
-           kel::Setting("_SLOW_EFFECT", &ZUB_BrusView::SLOW_EFFECT), kel::Setting("_POS", &ZUB_BrusView::POS),
-           kel::Setting("_VIEW", &ZUB_BrusView::VIEW), kel::Setting("_IDLE", &ZUB_BrusView::IDLE),
-           kel::Setting("_RUN", &ZUB_BrusView::RUN));
+KEL_RECORD(ZUB_BrusView);

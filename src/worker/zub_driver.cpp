@@ -101,5 +101,3 @@ void ZUB_Driver::Tick() {
   mover->Move(_direction * view->GetSpeed() * dt * view->SlowEffect() * GetSpeedPercent());
 }
 
-KEL_COMPONENT(ZUB_Driver, kel::Setting("_SPEED_TIME", &ZUB_Driver::SPEED_TIME),
-              kel::Setting("_ANGULAR_TIME", &ZUB_Driver::ANGULAR_TIME));

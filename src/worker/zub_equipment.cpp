@@ -11,4 +11,3 @@ void ZUB_Equipment::OnDisable() {
   if (ZUB_Stack* stack = STACK.Get()) stack->Activate();
 }
 
-KEL_COMPONENT(ZUB_Equipment, kel::Setting("_STACK", &ZUB_Equipment::STACK));

@@ -8,4 +8,3 @@ void ZUB_Ground::Wake() {
   if (auto* collider = Owner().GetComponent<kel::Collider>()) collider->SetTag("GROUND");
 }
 
-KEL_COMPONENT(ZUB_Ground);

@@ -16,4 +16,3 @@ void ZUB_GroundView::Tick() {
   transform().SetPosition(kel::Vec3(p.x, h, p.z));
 }
 
-KEL_COMPONENT(ZUB_GroundView, kel::Setting("_ADDITIONAL_HEIGH", &ZUB_GroundView::ADDITIONAL_HEIGH));

@@ -56,4 +56,3 @@ void ZUB_Input::Tick() {
   EVT_INPUT_MOVE.Raise(_control_delta);
 }
 
-KEL_COMPONENT(ZUB_Input, kel::Setting("_HINT_TO_HIDE", &ZUB_Input::HINT_TO_HIDE));

@@ -27,4 +27,3 @@ void ZUB_StayOnGround::FirstTick() {
 
 void ZUB_StayOnGround::OnLanded() { kel::tween::ShakeScale(transform(), 0.65f, 1.0f, 10, 90.0f, true); }
 
-KEL_COMPONENT(ZUB_StayOnGround, kel::Setting("_ADDITIONAL_HEIGH", &ZUB_StayOnGround::ADDITIONAL_HEIGH));

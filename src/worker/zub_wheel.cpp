@@ -18,4 +18,3 @@ void ZUB_Wheel::Tick() {
   _current_pos = p;
 }
 
-KEL_COMPONENT(ZUB_Wheel, kel::Setting("_RAD", &ZUB_Wheel::RAD));

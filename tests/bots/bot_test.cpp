@@ -6,7 +6,6 @@
 #include <map>
 
 #include "bots/bot_rig.h"
-#include "platform/math/random.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ TEST(Chooser, ABlockStandingTwiceIsDrawnTwiceAsOftenAndADestroyedOneGivesNoPoint
   ZUB_Block* a = r.blocks[0];
   ZUB_Block* b = r.blocks[1];
   for (ZUB_Block* x : {a, a, b}) r.scene.Signals().Fire(ZUB_SignalBlock(x, ZUB_BrushType::rock));
-  kel::GameRandom().Seed(5);
+  r.scene.Random().Seed(5);
   std::map<kel::SceneObject*, int> drawn;
   for (int i = 0; i < 3000; ++i) ++drawn[r.ai->GetPoint(ZUB_BrushType::rock)->Owner().Parent()];
   EXPECT_NEAR(drawn[&a->Owner()], 2000, 120);
@@ -102,14 +101,16 @@ TEST(Bot, AHiddenTargetPointMakesItChooseAgainAtOnce) {
   ASSERT_NE(first, b.start);
   ASSERT_NE(first, b.full);
   r.Frame(10);
-  // Hide every block point but one other: the point handler picks that one inside the hiding.
-  for (ZUB_Block* block : r.blocks) {
-    for (auto& p : block->POINTS) {
-      if (p.Get() == first) p->Owner().SetActive(false);
-    }
-  }
+  // Only the other block is left to choose from; hiding the target point makes the point
+  // handler choose inside the hiding.
+  ZUB_Block* own = r.blocks[0]->Owner().Contains(first->Owner()) ? r.blocks[0] : r.blocks[1];
+  ZUB_Block* other = own == r.blocks[0] ? r.blocks[1] : r.blocks[0];
+  r.scene.Signals().Fire(ZUB_SignalBlock(own, ZUB_BrushType::none));
+  EXPECT_EQ(b.Target(), first) << "leaving the list changes nothing by itself";
+  first->Owner().SetActive(false);
   ZUB_PullItemObserver* second = b.Target();
   EXPECT_NE(second, first);
+  EXPECT_TRUE(other->Owner().Contains(second->Owner()));
   EXPECT_FALSE(b.agent->IsStopped());
   // With every point hidden, a hidden target at a tick stops the bot and makes it choose again:
   // hidden points are still drawn, so it goes on choosing, never to the start point.

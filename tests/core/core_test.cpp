@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,9 @@
 #include "platform/content/scene_loader.h"
 #include "platform/storage/key_value_store.h"
 #include "support/recorder.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "support/command.h"
 
 namespace {
 
@@ -210,8 +214,8 @@ TEST_P(PoolEnd, LogsTheGrowthLineOnlyWhenMoreAreFreeThanPremade) {
   for (int i = 0; i < GetParam().free_at_end + 1; ++i) out.push_back(pool->Get());
   for (int i = 0; i < GetParam().free_at_end; ++i) out[static_cast<size_t>(i)]->SetActive(false);
   g.scene.reset();  // scene end: the one still in use is not counted
-  const std::string line = "log: ZUB: в число экземпляров в пулле Rock pool: " + std::to_string(GetParam().free_at_end);
-  EXPECT_EQ(std::count(capture.lines.begin(), capture.lines.end(), line), GetParam().logs ? 1 : 0);
+  const std::string line = "ZUB: в число экземпляров в пулле Rock pool: " + std::to_string(GetParam().free_at_end);
+  EXPECT_EQ(std::ranges::count(capture.Texts(kel::LogKind::log), line), GetParam().logs ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pool, PoolEnd,

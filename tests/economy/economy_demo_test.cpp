@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/storage/key_value_store.h"
-#include "support/recorder.h"
+#include "support/command.h"
+#include "support/temp_dir.h"
 
 namespace {
 

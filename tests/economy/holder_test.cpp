@@ -8,7 +8,7 @@
 #include "economy/zub_holder.h"
 #include "platform/physics/box_collider.h"
 #include "platform/ui/image.h"
-#include "support/recorder.h"
+#include "support/log_capture.h"
 
 namespace {
 

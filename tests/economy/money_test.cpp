@@ -10,7 +10,6 @@
 #include "economy/zub_pick_up.h"
 #include "economy/zub_record.h"
 #include "economy/zub_stuf.h"
-#include "platform/math/random.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 
@@ -122,7 +121,7 @@ TEST(MoneyDrop, LandsWithinItsDiscBelowTheStartAfterAFlightOfItsDistanceOverItsS
   pool->TEMPLATE = drop_template;
   pool->PRECREATED_NUM = 1;
   r.Begin();
-  kel::GameRandom().Seed(11);
+  r.scene.Random().Seed(11);
   for (int i = 0; i < 40; ++i) {
     kel::SceneObject* copy = pool->Get();
     copy->transform().SetPosition(kel::Vec3(0, 10, 0));

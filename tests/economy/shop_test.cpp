@@ -224,7 +224,7 @@ class StandInUnit : public kel::Component {};
 
 const kel::ComponentType& UnitType() {
   if (const kel::ComponentType* t = kel::Registry::Instance().Find(ZUB_Upgrade::kUnitType)) return *t;
-  kel::Registry::Instance().Add(kel::MakeComponentType<StandInUnit>(ZUB_Upgrade::kUnitType, {}));
+  kel::Registry::Instance().Add<StandInUnit>(ZUB_Upgrade::kUnitType);
   return *kel::Registry::Instance().Find(ZUB_Upgrade::kUnitType);
 }
 

@@ -9,7 +9,11 @@
 #include "platform/content/scene_loader.h"
 #include "platform/motion/animation_player.h"
 #include "platform/motion/animation_system.h"
+#include "support/log_capture.h"
+#include "support/command.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -271,7 +275,7 @@ TEST_F(Player, UnknownClipsAndMissingObjectsAreSkipped) {
   EXPECT_EQ(player->State("m#nothing"), nullptr);
   EXPECT_TRUE(player->IsPlaying("m#slide"));
   int lines = 0;
-  for (const std::string& l : log.lines) lines += l.find("m#nothing") != std::string::npos;
+  for (const std::string& l : log.Texts()) lines += l.find("m#nothing") != std::string::npos;
   EXPECT_EQ(lines, 1);
   EXPECT_FALSE(player->AddClip(std::make_shared<kel::AnimationClip>("m#slide", false)));
   // A channel whose object does not exist is skipped; the others play.

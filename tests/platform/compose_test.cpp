@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/compose/container.h"
+#include "platform/content/settings.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
+#include "support/command.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
+#include "support/test_types.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -52,10 +58,21 @@ struct Linked : kel::Component {
   int injected = 0;
   void Inject(kel::Container&) override { ++injected; }
 };
-KEL_COMPONENT(Linked, kel::Setting("target", &Linked::target), kel::Setting("peer", &Linked::peer),
-              kel::Setting("value", &Linked::value));
 
-TEST(Clone, ReferencesInsideTheCopyAreRemappedOthersKept) {
+void AddTypes(kel::Registry& registry) {
+  registry.Add<Linked>("Linked", {
+      kel::Setting("target", &Linked::target),
+      kel::Setting("peer", &Linked::peer),
+      kel::Setting("value", &Linked::value),
+  });
+}
+
+class Clone : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::UseTypes(AddTypes); }
+};
+
+TEST_F(Clone, ReferencesInsideTheCopyAreRemappedOthersKept) {
   kel::Scene scene;
   auto* outside = scene.CreateObject("outside");
   auto* root = scene.CreateObject("root");
@@ -86,7 +103,7 @@ TEST(Clone, ReferencesInsideTheCopyAreRemappedOthersKept) {
   EXPECT_EQ(ca->injected, 0);  // copies are not injected
 }
 
-TEST(Clone, AnActiveCopyWakesAndEnablesInsideTheCall) {
+TEST_F(Clone, AnActiveCopyWakesAndEnablesInsideTheCall) {
   kel::Scene scene;
   auto* tmpl = scene.CreateObject("template");
   auto* inner = scene.CreateObject("inner", tmpl);

@@ -5,7 +5,11 @@
 #include "platform/compose/signal_bus.h"
 #include "platform/scene/event.h"
 #include "platform/scene/scene.h"
+#include "support/command.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -192,9 +196,7 @@ TEST(SignalBus, UndeclaredKindsAreReportedOnceAndDoNothing) {
   kel::SignalBus bus;
   bus.Fire(Pong{});
   bus.Fire(Pong{});
-  int errors = 0;
-  for (const auto& l : capture.lines) errors += l.find("never declared") != std::string::npos;
-  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(capture.Count("never declared"), 1u);
 }
 
 TEST(SignalBus, TraceSeesEveryFireWithItsFields) {

@@ -11,8 +11,13 @@
 #include "platform/content/scene_loader.h"
 #include "platform/motion/animation_player.h"
 #include "platform/render/mesh.h"
+#include "platform/content/settings.h"
 #include "platform/scene/registry.h"
+#include "support/test_types.h"
+#include "support/command.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,7 +27,12 @@ const std::string kModels = std::string(KELDRON_SOURCE_DIR) + "/assets/models/";
 struct Pointer : kel::Component {
   kel::Ref<kel::SceneObject> target;
 };
-KEL_COMPONENT(Pointer, kel::Setting("target", &Pointer::target));
+
+void AddPointer(kel::Registry& registry) {
+  registry.Add<Pointer>("Pointer", {
+      kel::Setting("target", &Pointer::target),
+  });
+}
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -175,6 +185,7 @@ TEST(Models, CopiesOfAModelShareItsMeshesAndClips) {
 }
 
 TEST(Models, OverridesReachIntoAModelAndNameItsNodes) {
+  test::UseTypes(AddPointer);
   kel::Scene scene;
   kel::LoadError error;
   const std::string text = R"({"objects": [
@@ -282,6 +293,38 @@ TEST(Models, BrokenModelFilesAreRefusedWithOneMessageNamingTheFile) {
     EXPECT_NE(error.message.find(c.says), std::string::npos) << c.name << ": " << error.message;
     EXPECT_EQ(error.message.find('\n'), std::string::npos) << c.name << ": " << error.message;
   }
+}
+
+TEST(Models, BinaryFilesLoadToo) {
+  // The triangle as a .glb: a header, the JSON chunk and the binary chunk with the nine floats.
+  kel::Json j = Triangle();
+  j["buffers"][0].erase("uri");
+  std::string json = j.dump();
+  while (json.size() % 4) json += ' ';
+  const float floats[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const std::string bin(reinterpret_cast<const char*>(floats), sizeof floats);
+  const std::string body = u32(static_cast<uint32_t>(json.size())) + "JSON" + json +
+                           u32(static_cast<uint32_t>(bin.size())) + std::string("BIN\0", 4) + bin;
+  test::TempDir dir;
+  Write(dir.Path("tri.glb"), "glTF" + u32(2) + u32(static_cast<uint32_t>(12 + body.size())) + body);
+  kel::Scene scene;
+  kel::LoadError error;
+  kel::SceneObject* root = Place(scene, dir.Path("tri.glb"), error);
+  ASSERT_NE(root, nullptr) << error.ToString();
+  EXPECT_EQ(root->Name(), "tri");
+  EXPECT_EQ(At(root, "Tri")->GetComponent<kel::MeshHolder>()->SharedMesh()->Vertices().size(), 3u);
+}
+
+TEST(Models, TheShowcaseLevelRuns) {
+  kel::Scene scene;
+  kel::LoadError error;
+  ASSERT_TRUE(kel::SceneLoader::LoadFile(scene, std::string(KELDRON_SOURCE_DIR) + "/assets/levels/models.json", error))
+      << error.ToString();
+  EXPECT_TRUE(scene.Find("Worker with a barrow/RockCarry")->IsShown());
+  for (int i = 0; i < 30; ++i) scene.Frame(kDt);
+  EXPECT_TRUE(scene.Find("Helper on the spreader")->GetComponent<kel::AnimationPlayer>()->IsPlaying(
+      "worker_helper.gltf#ride_run"));
 }
 
 TEST(Models, TheProgramRefusesALevelWithABrokenModel) {

@@ -177,8 +177,7 @@ TEST(Tween, ACallbackMayStartTheNextTweenAndAHandleMayOutliveItsScene) {
 }
 
 TEST(Tween, ShakeScaleSwingsAroundTheStartAndEndsExactlyThere) {
-  kel::GameRandom().Seed(7);
-  kel::Scene scene;
+  kel::Scene scene(7);
   kel::SceneObject* o = scene.CreateObject("o");
   const kel::Vec3 start(0.5f, 2.0f, 1.25f);
   o->transform().SetLocalScale(start);
@@ -200,8 +199,7 @@ TEST(Tween, ShakeScaleSwingsAroundTheStartAndEndsExactlyThere) {
 
 TEST(Tween, ShakeWithoutFadeKeepsItsStrengthAndRepeatsForASeed) {
   auto run = [](uint64_t seed) {
-    kel::GameRandom().Seed(seed);
-    kel::Scene scene;
+    kel::Scene scene(seed);
     kel::SceneObject* o = scene.CreateObject("o");
     kel::tween::ShakeScale(o->transform(), 1.0f, 1.0f, 10, 90.0f, false);
     std::vector<kel::Vec3> scales;

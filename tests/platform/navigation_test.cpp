@@ -16,23 +16,11 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/scene.h"
+#include "support/log_capture.h"
 
 namespace kel {
 namespace {
 
-class LogLines {
- public:
-  LogLines() { _id = log::AddListener([this](const LogLine& l) { lines.push_back(l.text); }); }
-  ~LogLines() { log::RemoveListener(_id); }
-  size_t Count(const std::string& part) const {
-    return static_cast<size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-  }
-  std::vector<std::string> lines;
-
- private:
-  int _id;
-};
 
 class NavigationTest : public ::testing::Test {
  protected:
@@ -130,13 +118,13 @@ TEST_F(NavigationTest, MoveFollowsTheSurfaceWithoutAPathAndStopsAtItsEdge) {
 
 TEST_F(NavigationTest, ALevelWithoutWalkableGeometrySaysSoOnceAndAgentsStayPut) {
   Box<NavObstacle>("Rock", Vec3(0, 0, 0), Vec3(1, 1, 1));
-  LogLines log;
+  test::LogCapture log;
   NavAgent* agent = Agent(Vec3(1, 2, 3));
   for (int i = 0; i < 10; ++i) scene.Frame(1 / 60.f);
   EXPECT_FALSE(agent->SetDestination(Vec3(5, 0, 0)));
   agent->Move(Vec3(1, 0, 0));
   scene.Frame(1 / 60.f);
-  EXPECT_EQ(log.Count("no walkable geometry"), 1u) << (log.lines.empty() ? "" : log.lines[0]);
+  EXPECT_EQ(log.Count("no walkable geometry"), 1u) << (log.Texts().empty() ? "" : log.Texts()[0]);
   EXPECT_EQ(agent->transform().Position(), Vec3(1, 2, 3));
   EXPECT_FALSE(scene.System<Navigation>().HasMesh());
 }
@@ -144,7 +132,7 @@ TEST_F(NavigationTest, ALevelWithoutWalkableGeometrySaysSoOnceAndAgentsStayPut) 
 TEST_F(NavigationTest, HiddenMarkersAreLeftOut) {
   SceneObject* ground = Box<NavWalkable>("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
   ground->SetActive(false);
-  LogLines log;
+  test::LogCapture log;
   EXPECT_FALSE(scene.System<Navigation>().Build());
   ground->SetActive(true);
   EXPECT_TRUE(scene.System<Navigation>().Build());

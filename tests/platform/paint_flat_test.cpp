@@ -249,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SurfaceCase{"plane", Plane, 64, 48, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true},
                       SurfaceCase{"plane_odd_size_turned", Plane, 37, 23, {3, 1, -2}, {30, 60, 10}, {1, 1, 1}, true},
                       SurfaceCase{"plane_stretched", Plane, 80, 40, {0, 0, 0}, {10, 0, 5}, {3, 1, 0.5f}, true},
+                      SurfaceCase{"plane_fine", Plane, 200, 150, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true},
                       SurfaceCase{"plane_far_from_the_origin", Plane, 50, 50, {900, 40, -700}, {0, 0, 0}, {1, 1, 1}, true},
                       SurfaceCase{"box", Box, 40, 40, {0, 0, 0}, {0, 20, 0}, {1, 1, 1}, false},
                       SurfaceCase{"folded", Folded, 64, 32, {0, 0, 0}, {0, 0, 0}, {1, 2, 1}, false},

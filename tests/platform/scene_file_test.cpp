@@ -6,8 +6,12 @@
 #include <fstream>
 
 #include "platform/content/scene_loader.h"
+#include "platform/content/settings.h"
 #include "platform/scene/registry.h"
 #include "support/recorder.h"
+#include "support/test_types.h"
+#include "support/temp_dir.h"
+#include "support/command.h"
 
 namespace {
 
@@ -19,12 +23,18 @@ struct Needy : kel::Component {
   int woken = 0;
   void Wake() override { ++woken; }
 };
-KEL_COMPONENT(Needy, kel::Setting("_MUST", &Needy::must).Required(), kel::Setting("_OTHER", &Needy::other),
-              kel::Setting("numbers", &Needy::numbers), kel::Setting("where", &Needy::where));
+struct ShowOnWake;
+struct WakeMark;
+void AddTypes(kel::Registry& registry);
+
+class SceneFile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::UseTypes(AddTypes); }
+};
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-TEST(SceneFile, BuildsObjectsComponentsAndReferences) {
+TEST_F(SceneFile, BuildsObjectsComponentsAndReferences) {
   kel::Scene scene;
   kel::LoadError error;
   const std::string text = R"({
@@ -52,7 +62,7 @@ TEST(SceneFile, BuildsObjectsComponentsAndReferences) {
   EXPECT_EQ(na->woken, 1);
 }
 
-TEST(SceneFile, PrefabsAreInstantiatedWithOverrides) {
+TEST_F(SceneFile, PrefabsAreInstantiatedWithOverrides) {
   test::TempDir dir;
   Write(dir.Path("thing.json"), R"({"object": {"name": "Thing", "id": "root",
       "components": [{"type": "Needy", "_MUST": "@wheel", "numbers": [1]}],
@@ -82,18 +92,21 @@ struct BadCase {
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-class BadFiles : public ::testing::TestWithParam<BadCase> {};
+class BadFiles : public ::testing::TestWithParam<BadCase> {
+ protected:
+  static void SetUpTestSuite() { test::UseTypes(AddTypes); }
+};
 
 TEST_P(BadFiles, GiveOneMessageNamingTheFileAndPlaceAndLoadNothing) {
   kel::Scene scene;
   kel::LoadError error;
-  const size_t live_before = kel::Object::LiveCount();
+  const size_t live_before = scene.Objects().LiveCount();
   EXPECT_FALSE(kel::SceneLoader::LoadText(scene, GetParam().text, "bad.json", ".", error));
   EXPECT_EQ(error.file, "bad.json");
   EXPECT_EQ(error.pointer, GetParam().pointer) << error.ToString();
   EXPECT_NE(error.message.find(GetParam().says), std::string::npos) << error.ToString();
   EXPECT_EQ(scene.RootCount(), 0u);
-  EXPECT_EQ(kel::Object::LiveCount(), live_before);
+  EXPECT_EQ(scene.Objects().LiveCount(), live_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_objects", R"({"name": "empty"})", "", "missing \"objects\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SceneFile, APrefabCycleIsRefused) {
+TEST_F(SceneFile, APrefabCycleIsRefused) {
   test::TempDir dir;
   Write(dir.Path("a.json"), R"({"object": {"name": "A", "children": [{"prefab": "b.json"}]}})");
   Write(dir.Path("b.json"), R"({"object": {"name": "B", "children": [{"prefab": "a.json"}]}})");
@@ -134,7 +147,7 @@ TEST(SceneFile, APrefabCycleIsRefused) {
   EXPECT_EQ(scene.RootCount(), 0u);
 }
 
-TEST(SceneFile, TheProgramRefusesABadFileWithOneMessageAndANonZeroExit) {
+TEST_F(SceneFile, TheProgramRefusesABadFileWithOneMessageAndANonZeroExit) {
   test::TempDir dir;
   Write(dir.Path("bad.json"), R"({"objects": [{"components": [{"type": "Nope"}]}]})");
   std::string out;
@@ -175,10 +188,19 @@ void ShowOnWake::Wake() {
   if (target) target->SetActive(true);
   target_woke_inside = WakeMark::wakes == before + 1;
 }
-KEL_COMPONENT(ShowOnWake, kel::Setting("target", &ShowOnWake::target));
-KEL_COMPONENT(WakeMark);
 
-TEST(SceneFile, AWakeMayShowAnObjectLaterInTheFile) {
+void AddTypes(kel::Registry& registry) {
+  registry.Add<Needy>("Needy", {
+      kel::Setting("_MUST", &Needy::must).Required(),
+      kel::Setting("_OTHER", &Needy::other),
+      kel::Setting("numbers", &Needy::numbers),
+      kel::Setting("where", &Needy::where),
+  });
+  registry.Add<ShowOnWake>("ShowOnWake", {kel::Setting("target", &ShowOnWake::target)});
+  registry.Add<WakeMark>("WakeMark");
+}
+
+TEST_F(SceneFile, AWakeMayShowAnObjectLaterInTheFile) {
   kel::Scene scene;
   kel::LoadError error;
   WakeMark::wakes = 0;

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace kel {
 namespace {
@@ -32,44 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kKeldronApplicationId = 0x4B454C44;
 
-// A fresh folder per test, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "keldron-storage-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed: " << errno;
-    _path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (_path / name).string(); }
-  const fs::path& path() const { return _path; }
-
- private:
-  fs::path _path;
-};
-
-// Collects what is written to the developer log while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    _id = log::AddListener([this](const LogLine& line) { _lines.push_back(line); });
-  }
-  ~LogCapture() { log::RemoveListener(_id); }
-  std::vector<std::string> Texts(LogKind kind) const {
-    std::vector<std::string> texts;
-    for (const LogLine& line : _lines) {
-      if (line.kind == kind) texts.push_back(line.text);
-    }
-    return texts;
-  }
-
- private:
-  int _id = 0;
-  std::vector<LogLine> _lines;
-};
+using test::LogCapture;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,8 +104,8 @@ std::vector<std::string> MovedAsideFiles(const fs::path& dir) {
 }
 
 TEST(KeyValueStoreTest, CommittedValuesSurviveReopenExactly) {
-  ScratchDir dir;
-  const std::string path = dir / "nested/folders/save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("nested/folders/save.db");
   const std::string nul_key("a\0b", 3);
   const std::map<std::string, int32_t> expected = {
       {"money", 1250},
@@ -184,8 +149,8 @@ TEST(KeyValueStoreTest, CommittedValuesSurviveReopenExactly) {
 }
 
 TEST(KeyValueStoreTest, OnlyCommittedChangesReachTheFile) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore writer;
   ASSERT_TRUE(writer.Open(path));
   writer.Set("coins", 1);
@@ -223,8 +188,8 @@ TEST(KeyValueStoreTest, OnlyCommittedChangesReachTheFile) {
 }
 
 TEST(KeyValueStoreTest, CommitWritesNothingWhenNothingChanged) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore store;
   ASSERT_TRUE(store.Open(path));
   store.Set("coins", 1);
@@ -259,8 +224,8 @@ TEST(KeyValueStoreTest, CommitWritesNothingWhenNothingChanged) {
 }
 
 TEST(KeyValueStoreTest, NewFileIsStampedAsKeldronSave) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   {
     KeyValueStore store;
     ASSERT_TRUE(store.Open(path));
@@ -274,8 +239,8 @@ TEST(KeyValueStoreTest, NewFileIsStampedAsKeldronSave) {
 }
 
 TEST(KeyValueStoreTest, InMemoryStoreNeverTouchesTheDisk) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore store;
   ASSERT_TRUE(store.Open(path));
   store.Set("saved", 1);
@@ -440,8 +405,8 @@ TEST(KeyValueStoreCrashTest, KillAtAnyMomentKeepsWholeCommittedFrames) {
   };
   for (const FreeRunCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("save.db");
     int32_t stored = 0;
     for (const KillPoint& point : c.runs) {
       SCOPED_TRACE("run killed " + std::to_string(point.delay_us) + " us after report " +
@@ -467,8 +432,8 @@ TEST(KeyValueStoreCrashTest, KillAtAKnownPointKeepsExactlyTheCommittedFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("save.db");
     const std::optional<KillResult> killed =
         RunAndKill(path, {100, 60, c.stop_before_commit}, 0);
     ASSERT_TRUE(killed.has_value());
@@ -574,8 +539,8 @@ TEST(KeyValueStoreCorruptionTest, UnusableFileIsMovedAsideAndReplacedByAFreshSav
   cases.push_back({"blob value", SaveHolding("x'0102'")});
   for (const BadFileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("save.db");
     c.make(path);
     const std::string original = ReadBytes(path);
     ASSERT_FALSE(original.empty());
@@ -619,8 +584,8 @@ TEST(KeyValueStoreCorruptionTest, UnusableFileIsMovedAsideAndReplacedByAFreshSav
 }
 
 TEST(KeyValueStoreCorruptionTest, RepeatedCorruptionKeepsEveryEarlierCopy) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   std::vector<std::string> originals;
   for (unsigned round = 0; round < 3; ++round) {
     originals.push_back(RandomBytes(5000, 10 + round));
@@ -636,8 +601,8 @@ TEST(KeyValueStoreCorruptionTest, RepeatedCorruptionKeepsEveryEarlierCopy) {
 }
 
 TEST(KeyValueStoreCorruptionTest, ZeroLengthFileIsANewSave) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   WriteBytes(path, "");
   LogCapture log;
   {
@@ -657,13 +622,13 @@ TEST(KeyValueStoreCorruptionTest, ZeroLengthFileIsANewSave) {
 // Places where no save can be made, and commits that fail.
 
 TEST(KeyValueStoreFailureTest, UnusableLocationFallsBackToMemory) {
-  ScratchDir dir;
-  WriteBytes(dir / "file.txt", "not a folder");
-  fs::create_directory(dir / "folder.db");
+  test::TempDir dir;
+  WriteBytes(dir.Path("file.txt"), "not a folder");
+  fs::create_directory(dir.Path("folder.db"));
   const std::string cases[] = {
-      dir / "file.txt/save.db",
-      dir / "file.txt/deeper/still/save.db",
-      dir / "folder.db",  // the path itself is a folder: it must not be moved aside
+      dir.Path("file.txt/save.db"),
+      dir.Path("file.txt/deeper/still/save.db"),
+      dir.Path("folder.db"),  // the path itself is a folder: it must not be moved aside
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
@@ -682,14 +647,14 @@ TEST(KeyValueStoreFailureTest, UnusableLocationFallsBackToMemory) {
     EXPECT_EQ(store.Size(), 1u);
     store.Close();
   }
-  EXPECT_EQ(ReadBytes(dir / "file.txt"), "not a folder");
-  EXPECT_TRUE(fs::is_directory(dir / "folder.db"));
-  EXPECT_TRUE(fs::is_empty(dir / "folder.db"));
+  EXPECT_EQ(ReadBytes(dir.Path("file.txt")), "not a folder");
+  EXPECT_TRUE(fs::is_directory(dir.Path("folder.db")));
+  EXPECT_TRUE(fs::is_empty(dir.Path("folder.db")));
 }
 
 TEST(KeyValueStoreFailureTest, FailedCommitIsRetriedByTheNextOne) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   KeyValueStore store;
   ASSERT_TRUE(store.Open(path));
   store.Set("coins", 1);
@@ -743,8 +708,8 @@ TEST(KeyValueStoreFailureTest, SaveRemovedWhilePlayingIsWrittenAnew) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    const std::string path = dir / "keldron/save.db";
+    test::TempDir dir;
+    const std::string path = dir.Path("keldron/save.db");
     LogCapture log;
     {
       KeyValueStore store;
@@ -804,8 +769,8 @@ TEST(KeyValueStoreFailureTest, SaveRemovedWhilePlayingIsWrittenAnew) {
 }
 
 TEST(KeyValueStoreFailureTest, CommitIntoAFullDiskFailsCleanlyAndRetries) {
-  ScratchDir dir;
-  const std::string path = dir / "save.db";
+  test::TempDir dir;
+  const std::string path = dir.Path("save.db");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) CommitIntoAFullDisk(path);

@@ -15,12 +15,12 @@
 #include "platform/ui/joystick.h"
 #include "prototype/draw.h"
 #include "prototype/pin.h"
+#include "support/log_capture.h"
 
 namespace {
 
 TEST(PrototypeLevel, LoadsRunsAndAWalkCarvesTheSurfaceAndTakesThePin) {
-  std::vector<std::string> lines;
-  const int id = kel::log::AddListener([&](const kel::LogLine& l) { lines.push_back(l.text); });
+  test::LogCapture capture;
   kel::Scene scene;
   kel::LoadError error;
   ASSERT_TRUE(kel::SceneLoader::LoadFile(scene, KELDRON_SOURCE_DIR "/assets/levels/prototype.json", error))
@@ -30,6 +30,7 @@ TEST(PrototypeLevel, LoadsRunsAndAWalkCarvesTheSurfaceAndTakesThePin) {
   ASSERT_NE(zone, nullptr);
   const std::string count = std::to_string(zone->indexesArea.size()) + "count work zone";
   EXPECT_GT(zone->indexesArea.size(), 100u);
+  const std::vector<std::string> lines = capture.Texts();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), count), 1);
   const std::vector<std::string> check = {"start:", "0", "2", "end"};
   EXPECT_NE(std::search(lines.begin(), lines.end(), check.begin(), check.end()), lines.end());
@@ -51,7 +52,6 @@ TEST(PrototypeLevel, LoadsRunsAndAWalkCarvesTheSurfaceAndTakesThePin) {
   ASSERT_NE(pin->Owner().Parent(), nullptr);
   EXPECT_EQ(pin->Owner().Parent()->Name(), "Hand");
   EXPECT_TRUE(pin->button->Owner().ActiveSelf());
-  kel::log::RemoveListener(id);
 }
 
 }  // namespace

@@ -18,20 +18,12 @@
 #include "prototype/ray.h"
 #include "prototype/test.h"
 #include "prototype/test2.h"
+#include "support/log_capture.h"
 
 namespace {
 
 using kel::Vec3;
 
-class LogLines {
- public:
-  LogLines() { _id = kel::log::AddListener([this](const kel::LogLine& l) { lines.push_back(l.text); }); }
-  ~LogLines() { kel::log::RemoveListener(_id); }
-  std::vector<std::string> lines;
-
- private:
-  int _id;
-};
 
 std::vector<int32_t> Inside(const std::vector<Vec3>& polygon, const std::vector<Vec3>& points) {
   kel::Scene scene;
@@ -102,7 +94,7 @@ TEST(PointInsidePolygon, IsLeftSignsTheSideOfTheDirectedEdge) {
 class WorkZone : public ::testing::Test {
  protected:
   kel::Scene scene;
-  LogLines log;
+  test::LogCapture log;
   kel::SceneObject* surface = nullptr;
   std::shared_ptr<kel::Mesh> mesh;
   Draw* draw = nullptr;
@@ -148,7 +140,7 @@ class WorkZone : public ::testing::Test {
 
 TEST_F(WorkZone, StartSetsTheHeightFindsTheZoneAndLogsItsCount) {
   PhysicsFrame();
-  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "9count work zone"), 1);
+  EXPECT_EQ(std::ranges::count(log.Texts(), "9count work zone"), 1);
   EXPECT_EQ(draw->indexesArea, (std::vector<int32_t>{6, 7, 8, 11, 12, 13, 16, 17, 18}));
   EXPECT_EQ(draw->cMesh->name, "clone");
   EXPECT_EQ(draw->originalVertex[0].z, 0.0f);
@@ -208,13 +200,13 @@ TEST_F(WorkZone, DestroyingTheZoneLowersTheWholeMesh) {
 TEST_F(WorkZone, AnEmptyPolygonGivesAnEmptyZone) {
   draw->polygonPointsTransform.clear();
   PhysicsFrame();
-  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "0count work zone"), 1);
+  EXPECT_EQ(std::ranges::count(log.Texts(), "0count work zone"), 1);
   EXPECT_TRUE(Lowered().empty());
 }
 
 TEST(WorkZoneHelpers, TestHidesRenderersDraw3RevealsLayerSevenAndTest2LogsTheInsidePoints) {
   kel::Scene scene;
-  LogLines log;
+  test::LogCapture log;
   // Hidden props: a parent with Test, a layer 7 child with a trigger and a renderer, and a layer
   // 0 one.
   kel::SceneObject* props = scene.CreateObject("Props");
@@ -259,9 +251,9 @@ TEST(WorkZoneHelpers, TestHidesRenderersDraw3RevealsLayerSevenAndTest2LogsTheIns
     o->transform().SetPosition(p);
     test2->pointsTransform.emplace_back(&o->transform());
   }
-  log.lines.clear();
+  log.Clear();
   scene.Frame(1 / 60.f);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"start:", "1", "3", "end"}));
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"start:", "1", "3", "end"}));
 }
 
 }  // namespace

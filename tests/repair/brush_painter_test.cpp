@@ -12,7 +12,7 @@
 #include "repair/izub_paint_worker.h"
 #include "repair/zub_brush.h"
 #include "repair/zub_painter.h"
-#include "repair_rig.h"
+#include "support/repair_rig.h"
 
 namespace {
 

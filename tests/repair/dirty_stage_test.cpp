@@ -7,8 +7,7 @@
 #include <set>
 
 #include "platform/content/scene_loader.h"
-#include "platform/math/random.h"
-#include "repair_rig.h"
+#include "support/repair_rig.h"
 
 namespace {
 
@@ -197,12 +196,39 @@ TEST(Block, GetPointDrawsEveryPointShownOrNotAndNoneFromAnEmptyList) {
   ZUB_Block* empty = r.AddBlock(r.AddUnion("V", false), "E", "rock");
   empty->POINTS.clear();
   r.Begin();
-  kel::GameRandom().Seed(11);
+  r.scene.Random().Seed(11);
   std::set<ZUB_PullItemObserver*> seen;
   for (int i = 0; i < 60; ++i) seen.insert(a->GetPoint());
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen.count(nullptr), 0u);
   EXPECT_EQ(empty->GetPoint(), nullptr);
+}
+
+// Keeps every block the signals name, across frames, as a chooser of blocks would.
+struct BlockKeeper : kel::Component {
+  kel::SignalBus* _signal = nullptr;
+  std::vector<kel::Ref<ZUB_Block>> kept;
+  void Inject(kel::Container& c) override { _signal = c.Resolve<kel::SignalBus>(this); }
+  void OnEnable() override { _signal->Subscribe<&BlockKeeper::OnBlock>(this); }
+  void OnDisable() override { _signal->Unsubscribe<&BlockKeeper::OnBlock>(this); }
+  void OnBlock(const ZUB_SignalBlock& s) { kept.push_back(s.BLOCK); }
+};
+
+TEST(Block, SignalsNameTheBlockByAHandleThatReadsEmptyOnceItIsDestroyed) {
+  Rig r;
+  ZUB_BlockUnion* u = r.AddUnion("U");
+  ZUB_Block* a = r.AddBlock(u, "A", "rock");
+  ZUB_Block* b = r.AddBlock(u, "B", "rock");
+  auto* keeper = r.scene.CreateObject("Keeper", r.staging)->AddComponent<BlockKeeper>();
+  r.Begin();
+  r.Frame(3);
+  ASSERT_EQ(keeper->kept.size(), 2u);
+  EXPECT_EQ(keeper->kept[0].Get(), a);
+  EXPECT_EQ(keeper->kept[1].Get(), b);
+  r.scene.Destroy(&a->Owner());
+  r.Frame();
+  EXPECT_FALSE(keeper->kept[0]);
+  EXPECT_EQ(keeper->kept[1].Get(), b);
 }
 
 TEST(Block, EditorValidationAloneAppliesTheDecorationFlags) {

@@ -9,6 +9,8 @@
 #include "platform/storage/key_value_store.h"
 #include "repair/zub_repair.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
+#include "support/command.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "repair/zub_brush_progress.h"
-#include "repair_rig.h"
+#include "support/repair_rig.h"
 
 namespace {
 

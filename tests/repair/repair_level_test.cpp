@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "repair_rig.h"
+#include "support/repair_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "repair_rig.h"
+#include "support/repair_rig.h"
 
 namespace {
 

@@ -42,31 +42,4 @@ inline Recorder* Record(kel::SceneObject& object, const std::string& label, Log&
   return r;
 }
 
-/// Captures log lines while alive.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  std::vector<std::string> lines;
-  bool Contains(const std::string& part) const;
-
- private:
-  int _id;
-};
-
-/// A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  std::string Path(const std::string& name) const { return _path + "/" + name; }
-  const std::string& path() const { return _path; }
-
- private:
-  std::string _path;
-};
-
-/// Runs a command, returns its exit code and fills `output` with its standard error and output.
-int RunCommand(const std::string& command, std::string& output);
-
 }  // namespace test

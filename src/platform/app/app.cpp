@@ -11,10 +11,10 @@
 
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/settings.h"
 #include "platform/input/input_state.h"
 #include "platform/input/replay.h"
 #include "platform/log/log.h"
-#include "platform/math/random.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
@@ -27,20 +27,15 @@ std::vector<std::function<void(Scene&, const AppOptions&)>>& StartHooks() {
   static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
-std::vector<std::function<bool(Scene&, const AppOptions&)>>& FrameHooks() {
+std::vector<std::function<bool(Scene&, const AppOptions&)>>& EndHooks() {
   static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
-std::vector<std::function<void(Scene&, const AppOptions&)>>& EndHooks() {
-  static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
 
 }  // namespace
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
-void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
-void AddEndHook(std::function<void(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
+void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -65,7 +60,7 @@ void PrintComponents() {
     std::unique_ptr<Component> probe = type->create();
     const void* owner = type->owner_of(probe.get());
     for (const FieldInfo& f : type->fields) {
-      std::string def = f.save(owner).dump();
+      std::string def = SaveField(f, owner).dump();
       std::printf("  %-24s %s%s, default %s\n", f.name.c_str(), f.type_name.c_str(), f.required ? ", required" : "",
                   def.c_str());
     }
@@ -104,7 +99,6 @@ int RunApp(int argc, char** argv) {
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
   const float dt = options.dt.value_or(1.0f / 60.0f);
-  GameRandom().Seed(options.seed);
 
   ReplayScript replay_script;
   if (!options.replay.empty()) {
@@ -123,7 +117,7 @@ int RunApp(int argc, char** argv) {
 
   int code = 0;
   {
-    Scene scene;
+    Scene scene(options.seed);
     scene.SetStore(&store);
     // The screen is known before anything wakes: --size, else the replay's, else 540 x 960.
     InputState& input = scene.System<InputState>();
@@ -152,24 +146,29 @@ int RunApp(int argc, char** argv) {
     }
     for (auto& hook : app::StartHooks()) hook(scene, options);
     int frame = 0;
-    for (; frame < frames; ++frame) {
-      scene.Frame(replay ? replay->NextFrameDt(dt) : dt);
-      if (replay && replay->Failed()) {
-        std::fprintf(stderr, "keldron: %s\n", replay->Error().c_str());
-        code = 1;
-        ++frame;
-        break;
+    try {
+      for (; frame < frames; ++frame) {
+        scene.Frame(replay ? replay->NextFrameDt(dt) : dt);
+        if (replay && replay->Failed()) {
+          std::fprintf(stderr, "keldron: %s\n", replay->Error().c_str());
+          code = 1;
+          ++frame;
+          break;
+        }
+        if (scene.StopRequested()) {
+          ++frame;
+          break;
+        }
       }
-      bool go_on = true;
-      for (auto& hook : app::FrameHooks()) go_on = hook(scene, options) && go_on;
-      if (!go_on) {
-        ++frame;
-        break;
-      }
+    } catch (const CloneError& e) {
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), frame, e.what());
+      code = 1;
     }
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", frame, scene.Time(),
                  options.scene.c_str());
-    for (auto& hook : app::EndHooks()) hook(scene, options);
+    for (auto& hook : app::EndHooks()) {
+      if (!hook(scene, options)) code = 1;
+    }
     scene.End();
     store.Commit();
   }

@@ -35,12 +35,12 @@ namespace app {
 
 /// Declares a developer flag without a value, such as "--autopaint", with its help line.
 void DeclareFlag(const std::string& flag, const std::string& help);
-/// Runs after the scene has loaded and begun, before the first frame.
+/// Runs after the scene has loaded and begun, before the first frame: the place to add a scene
+/// system that a flag asks for. The run ends early once the scene's StopRequested() is set.
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook);
-/// Runs after every frame; returning false ends the run early.
-void AddFrameHook(std::function<bool(Scene&, const AppOptions&)> hook);
-/// Runs once the run is over (after its closing line), before the scene ends.
-void AddEndHook(std::function<void(Scene&, const AppOptions&)> hook);
+/// Runs once the run is over (after its closing line), before the scene ends; returning false
+/// makes the run fail (exit code 1), for a hook that found the run did not do what was asked.
+void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook);
 
 /// Parses the command line; false with `error` set on nonsense.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);

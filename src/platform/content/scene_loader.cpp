@@ -9,6 +9,7 @@
 
 #include "platform/content/gltf_reader.h"
 #include "platform/content/model_builder.h"
+#include "platform/content/settings.h"
 
 namespace kel {
 
@@ -22,11 +23,6 @@ std::string LoadError::ToString() const {
 }
 
 namespace {
-
-std::map<std::string, SceneSectionHandler>& Sections() {
-  static std::map<std::string, SceneSectionHandler> sections;
-  return sections;
-}
 
 /// Escapes a key for a JSON pointer.
 std::string PointerKey(const std::string& key) {
@@ -89,7 +85,7 @@ class Builder {
     if (!root.is_object()) Fail(file, "", "a scene file holds a JSON object, found " + detail::JsonKind(root));
     for (auto it = root.begin(); it != root.end(); ++it) {
       if (it.key() == "objects" || it.key() == "name") continue;
-      if (!Sections().count(it.key())) Fail(file, "/" + PointerKey(it.key()), "unknown section \"" + it.key() + "\"");
+      if (!Registry::Instance().FindSceneSection(it.key())) Fail(file, "/" + PointerKey(it.key()), "unknown section \"" + it.key() + "\"");
       _sections.push_back({it.key(), &it.value(), file});
     }
     if (root.contains("name")) {
@@ -115,7 +111,7 @@ class Builder {
         const FieldInfo* field = type->FindField(it.key());
         if (!field) Fail(p.file, where, "unknown field \"" + it.key() + "\" of " + type->name);
         std::string err;
-        if (!field->load(owner, it.value(), ctx, err)) FailBelow(p.file, where, err);
+        if (!LoadField(*field, owner, it.value(), ctx, err)) FailBelow(p.file, where, err);
       }
     }
     // Required references are checked once every override has been applied.
@@ -137,7 +133,7 @@ class Builder {
   void RunSections() {
     for (auto& s : _sections) {
       std::string err;
-      if (!Sections()[s.name](_scene, *s.json, err)) Fail(s.file, "/" + PointerKey(s.name), err);
+      if (!(*Registry::Instance().FindSceneSection(s.name))(_scene, SettingIn{*s.json}, err)) Fail(s.file, "/" + PointerKey(s.name), err);
     }
   }
 
@@ -342,7 +338,7 @@ class Builder {
         const size_t slash = rest.find('/');
         const std::string head = rest.substr(0, slash);
         target = target->FindChild(head);
-        if (!target) Fail(file, optr, "the prefab has no object \"" + it.key() + "\"");
+        if (!target) Fail(file, optr, "the prefab or model has no object \"" + it.key() + "\"");
         rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
       }
       const Json& o = it.value();
@@ -359,7 +355,7 @@ class Builder {
         for (size_t i = 0; i < target->ComponentCount() && !c; ++i) {
           if (target->ComponentAt(i)->Type() == type) c = target->ComponentAt(i);
         }
-        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's object has no " + key);
+        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's or model's object has no " + key);
         if (!f.value().is_object()) Fail(file, optr + "/" + PointerKey(key), "expected an object of settings");
         _pending.push_back({c, &f.value(), &scope, file, optr + "/" + PointerKey(key)});
       }
@@ -380,10 +376,6 @@ class Builder {
 };
 
 }  // namespace
-
-void RegisterSceneSection(const std::string& name, SceneSectionHandler handler) {
-  Sections()[name] = std::move(handler);
-}
 
 bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error) {
   std::ifstream in(path, std::ios::binary);
@@ -419,7 +411,13 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
     scene.DiscardStaging(*staging);
     return false;
   }
-  scene.Begin(*staging);
+  try {
+    scene.Begin(*staging);
+  } catch (const CloneError& e) {
+    // A wake cloned a template holding an unregistered component: the level cannot run.
+    error = LoadError{file, "", e.what()};
+    return false;
+  }
   return true;
 }
 

@@ -18,11 +18,6 @@ struct LoadError {
   std::string ToString() const;
 };
 
-/// A handler for a top-level section of a scene file other than "objects" (navigation settings
-/// and the like). It runs after every object is built and set, before the scene begins.
-using SceneSectionHandler = std::function<bool(Scene& scene, const Json& section, std::string& error)>;
-void RegisterSceneSection(const std::string& name, SceneSectionHandler handler);
-
 class SceneLoader {
  public:
   /// Loads a scene file into `scene` and begins it (bindings, injection, wake and enable).

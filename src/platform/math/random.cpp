@@ -40,9 +40,4 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min + static_cast<int64_t>(NextU32() % span));
 }
 
-Random& GameRandom() {
-  static Random random(1);
-  return random;
-}
-
 }  // namespace kel

@@ -3,7 +3,8 @@
 
 namespace kel {
 
-/// The game's one seeded source of random numbers: the same seed gives the same run.
+/// A seeded source of random numbers: the same seed gives the same draws. Each scene owns one
+/// (Scene::Random()).
 class Random {
  public:
   explicit Random(uint64_t seed = 1) { Seed(seed); }
@@ -17,8 +18,5 @@ class Random {
  private:
   uint64_t _s[2] = {0, 0};
 };
-
-/// The process-wide source, seeded by the command line (--seed).
-Random& GameRandom();
 
 }  // namespace kel

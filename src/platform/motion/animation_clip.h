@@ -29,6 +29,7 @@ struct AnimationChannel {
 /// A named set of channels, looping or played once. Immutable once built.
 class AnimationClip {
  public:
+  /// An empty clip; channels are added with AddChannel.
   AnimationClip(std::string name, bool loop) : _name(std::move(name)), _loop(loop) {}
 
   /// The clip's name as players know it ("worker.gltf#run").
@@ -37,6 +38,7 @@ class AnimationClip {
   bool Loop() const { return _loop; }
   /// Time of the last key of any channel (0 for a clip of single keys).
   float Length() const { return _length; }
+  /// The channels in the order they were added.
   const std::vector<AnimationChannel>& Channels() const { return _channels; }
 
   /// Adds a channel; false with `error` set when its keys are unusable (no keys, counts that

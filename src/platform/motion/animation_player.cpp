@@ -143,25 +143,4 @@ void AnimationPlayer::Unregister() {
   _registered = false;
 }
 
-namespace {
-
-// The clip list is not a setting (clips come from model files), but a copy of a player must have
-// its clips: they ride along with the copy of "play_on_wake".
-FieldInfo PlayOnWakeSetting() {
-  FieldInfo f = Setting("play_on_wake", &AnimationPlayer::play_on_wake);
-  f.copy = [copy = f.copy](const void* src, void* dst, const CloneContext& ctx) {
-    copy(src, dst, ctx);
-    const auto* from = static_cast<const AnimationPlayer*>(src);
-    auto* to = static_cast<AnimationPlayer*>(dst);
-    for (size_t i = 0; i < from->ClipCount(); ++i) {
-      to->AddClip(from->StateAt(i).ClipPointer());
-    }
-  };
-  return f;
-}
-
-}  // namespace
-
-KEL_COMPONENT(AnimationPlayer, PlayOnWakeSetting());
-
 }  // namespace kel

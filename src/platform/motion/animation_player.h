@@ -40,6 +40,7 @@ class AnimationPlayer : public Component {
 
   /// Gives the player a clip; false when it already has a clip of that name.
   bool AddClip(std::shared_ptr<const AnimationClip> clip);
+  /// Number of clips the player has.
   size_t ClipCount() const { return _states.size(); }
   /// State `index`, 0 <= index < ClipCount(), in the order the clips were added.
   AnimationState& StateAt(size_t index) const { return *_states[index]; }

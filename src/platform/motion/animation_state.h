@@ -28,15 +28,20 @@ class AnimationState : public Object {
   /// restart by Play raise nothing. Subscribers may play or stop clips of the same player.
   Event<> ended;
 
+  /// Made by the player for each clip it is given.
   AnimationState(AnimationPlayer& player, std::shared_ptr<const AnimationClip> clip);
 
+  /// The clip's name ("worker.gltf#run").
   const std::string& Name() const { return _clip->Name(); }
+  /// The clip this state plays.
   const AnimationClip& Clip() const { return *_clip; }
   /// The shared clip (copies of the player share it).
   const std::shared_ptr<const AnimationClip>& ClipPointer() const { return _clip; }
   /// Seconds into the clip, 0 to its length.
   float Time() const { return _time; }
+  /// The clip's length in seconds.
   float Length() const { return _clip->Length(); }
+  /// True for a clip that starts again at its end.
   bool Loop() const { return _clip->Loop(); }
   /// True from Play until Stop, until another clip of the player plays, or until a clip that does
   /// not loop ends.

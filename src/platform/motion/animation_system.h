@@ -13,14 +13,17 @@ class AnimationPlayer;
 /// is first advanced in the next frame.
 class AnimationSystem : public SceneSystem {
  public:
+  /// Made on first use by the first player enabled.
   explicit AnimationSystem(Scene&) {}
 
   void AfterTicks(float dt) override;
   /// True inside AfterTicks (clips played now start advancing in the next frame).
   bool Updating() const { return _walking; }
 
+  /// Used by the players on enable and disable.
   void Add(AnimationPlayer& player);
   void Remove(AnimationPlayer& player);
+  /// Players advanced each frame.
   size_t PlayerCount() const;
 
  private:

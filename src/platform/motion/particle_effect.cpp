@@ -93,9 +93,4 @@ void ParticleEffect::Tick() {
 
 void ParticleEffect::OnDisable() { _playing = false; }
 
-KEL_COMPONENT(ParticleEffect, Setting("duration", &ParticleEffect::duration), Setting("loop", &ParticleEffect::loop),
-              Setting("play_on_wake", &ParticleEffect::play_on_wake), Setting("rate", &ParticleEffect::rate),
-              Setting("burst", &ParticleEffect::burst), Setting("lifetime", &ParticleEffect::lifetime),
-              Setting("speed", &ParticleEffect::speed));
-
 }  // namespace kel

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/math/random.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 
@@ -192,7 +193,7 @@ Tween ShakeScale(Transform& target, float duration, float strength, int vibrato,
   s->from = target.LocalScale();
   const float spread = std::clamp(randomness, 0.0f, 180.0f);
   const int shakes = std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(vibrato, 0)) * std::max(duration, 0.0f))));
-  Random& random = GameRandom();
+  Random& random = target.Owner().GetScene().Random();
   s->keys.reserve(static_cast<size_t>(shakes) + 1);
   // The first direction is anywhere; each next one swings back past the centre.
   Vec3 dir = Spread(Vec3(0, 1, 0), random.Range(0.0f, 180.0f), random);

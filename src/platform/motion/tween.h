@@ -86,7 +86,7 @@ Tween LocalMoveTo(Transform& target, Vec3 local_target, float duration);
 Tween RotateTo(Transform& target, Quat target_rotation, float duration);
 /// Shakes the local scale around its value at the start: about `vibrato` shakes per second, each
 /// `strength` long (in scale units), each new direction within `randomness` degrees (0..180) of
-/// the reverse of the last one, drawn from GameRandom(); shrinking to nothing when `fade_out`.
+/// the reverse of the last one, drawn from the scene's random source; shrinking to nothing when `fade_out`.
 /// Ends exactly at the start scale. Its default ease is linear.
 Tween ShakeScale(Transform& target, float duration, float strength = 1.0f, int vibrato = 10,
                  float randomness = 90.0f, bool fade_out = true);

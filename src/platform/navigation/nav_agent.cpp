@@ -110,9 +110,4 @@ bool NavAgent::Warp(const Vec3& position) {
   return _nav->Place(*this);
 }
 
-KEL_COMPONENT(NavAgent, Setting("speed", &NavAgent::speed), Setting("acceleration", &NavAgent::acceleration),
-              Setting("angular_speed", &NavAgent::angular_speed), Setting("radius", &NavAgent::radius),
-              Setting("height", &NavAgent::height), Setting("stopping_distance", &NavAgent::stopping_distance),
-              Setting("update_rotation", &NavAgent::update_rotation));
-
 }  // namespace kel

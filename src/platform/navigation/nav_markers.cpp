@@ -4,7 +4,4 @@
 
 namespace kel {
 
-KEL_COMPONENT(NavWalkable);
-KEL_COMPONENT(NavObstacle);
-
 }  // namespace kel

@@ -31,17 +31,4 @@ struct NavSettings {
 
 }  // namespace kel
 
-KEL_RECORD(kel::NavSettings, kel::Setting("cell_size", &kel::NavSettings::cell_size),
-           kel::Setting("cell_height", &kel::NavSettings::cell_height),
-           kel::Setting("agent_height", &kel::NavSettings::agent_height),
-           kel::Setting("agent_radius", &kel::NavSettings::agent_radius),
-           kel::Setting("agent_max_climb", &kel::NavSettings::agent_max_climb),
-           kel::Setting("agent_max_slope", &kel::NavSettings::agent_max_slope),
-           kel::Setting("region_min_size", &kel::NavSettings::region_min_size),
-           kel::Setting("region_merge_size", &kel::NavSettings::region_merge_size),
-           kel::Setting("edge_max_len", &kel::NavSettings::edge_max_len),
-           kel::Setting("edge_max_error", &kel::NavSettings::edge_max_error),
-           kel::Setting("verts_per_poly", &kel::NavSettings::verts_per_poly),
-           kel::Setting("detail_sample_dist", &kel::NavSettings::detail_sample_dist),
-           kel::Setting("detail_sample_max_error", &kel::NavSettings::detail_sample_max_error),
-           kel::Setting("max_agents", &kel::NavSettings::max_agents));
+KEL_RECORD(kel::NavSettings);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/content/scene_loader.h"
 #include "platform/log/log.h"
 #include "platform/navigation/detour_world.h"
 #include "platform/navigation/nav_agent.h"
@@ -14,35 +13,6 @@ namespace kel {
 namespace {
 
 std::string FieldError(const char* field, const std::string& what) { return std::string(field) + ": " + what; }
-
-class NoReferences : public LoadContext {
- public:
-  SceneObject* ResolveObject(const std::string&, std::string& error) override {
-    error = "the navigation section holds no references";
-    return nullptr;
-  }
-};
-
-bool LoadSection(Scene& scene, const Json& section, std::string& error) {
-  NavSettings settings;
-  NoReferences ctx;
-  std::string err;
-  if (!LoadRecord(RecordTraits<NavSettings>::Fields(), &settings, section, ctx, err)) {
-    // "/field\tmessage" names the field below the section.
-    const size_t tab = err.find('\t');
-    error = tab == std::string::npos ? err : err.substr(1, tab - 1) + ": " + err.substr(tab + 1);
-    return false;
-  }
-  error = settings.Check();
-  if (!error.empty()) return false;
-  scene.System<Navigation>().SetSettings(settings);
-  return true;
-}
-
-const bool kSectionRegistered = [] {
-  RegisterSceneSection("navigation", LoadSection);
-  return true;
-}();
 
 float YawToward(const Vec3& v) { return std::atan2(v.x, v.z) * kRadToDeg; }
 
@@ -72,7 +42,7 @@ std::string NavSettings::Check() const {
   return {};
 }
 
-Navigation::Navigation(Scene& scene) : _scene(&scene) { (void)kSectionRegistered; }
+Navigation::Navigation(Scene& scene) : _scene(&scene) {}
 
 Navigation::~Navigation() {
   for (NavAgent* a : _agents) {

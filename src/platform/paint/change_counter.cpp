@@ -58,6 +58,4 @@ int32_t ChangeCounter::Recount() const {
 
 PaintableSurface* ChangeCounter::Surface() const { return Attach() ? _surface : nullptr; }
 
-KEL_COMPONENT(ChangeCounter, Setting("threshold", &ChangeCounter::threshold));
-
 }  // namespace kel

@@ -88,6 +88,12 @@ class Blender {
   bool Paints() const { return _hard_k > 0; }
   /// The stamp's hardness as applied (0..1).
   float Hardness() const { return _hardness; }
+  /// What a texel-by-texel painter needs to repeat Apply() exactly: the blending, the strength as
+  /// applied (0..1), 1 / radius and the colour as bytes.
+  PaintBlend Mode() const { return _mode; }
+  float StrengthScale() const { return _strength; }
+  float InvRadius() const { return _inv_radius; }
+  int32_t Source(int c) const { return _src[c]; }
   /// The blend of the texels at full falloff: every texel of a hard stamp, the core of a soft one.
   const UniformBlend& Core() const { return _uniform; }
 

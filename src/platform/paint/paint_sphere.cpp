@@ -30,8 +30,4 @@ int32_t PaintSphere::Stamp(const Vec3& point, const Quat& /*rotation*/, float pr
   return GetScene().System<PaintWorld>().Stamp(MakeStamp(point, pressure, preview));
 }
 
-KEL_COMPONENT(PaintSphere, Setting("radius", &PaintSphere::radius), Setting("color", &PaintSphere::color),
-              Setting("opacity", &PaintSphere::opacity), Setting("hardness", &PaintSphere::hardness),
-              Setting("blending", &PaintSphere::blending));
-
 }  // namespace kel

@@ -128,12 +128,12 @@ void PaintWorld::Refresh() {
     _stale.pop_back();
     if (_entries[static_cast<size_t>(slot)].surface) File(slot);
   }
-  if (Transform::LatestVersion() == _seen_version) return;
+  if (_scene->LatestTransformVersion() == _seen_version) return;
   for (size_t i = 0; i < _entries.size(); ++i) {
     Entry& e = _entries[i];
     if (e.surface && e.surface->transform().WorldVersion() != e.version) File(static_cast<int32_t>(i));
   }
-  _seen_version = Transform::LatestVersion();
+  _seen_version = _scene->LatestTransformVersion();
 }
 
 void PaintWorld::Near(const Vec3& center, float radius, std::vector<PaintableSurface*>& out) {

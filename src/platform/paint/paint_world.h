@@ -21,7 +21,7 @@ class PaintWorld : public SceneSystem {
   /// A surface whose bounds span more cells than this is kept in a short list tested by every stamp.
   static constexpr int64_t kMaxCellsPerSurface = 64;
 
-  explicit PaintWorld(Scene&) {}
+  explicit PaintWorld(Scene& scene) : _scene(&scene) {}
 
   /// A surface was shown (the surface calls these itself).
   void Add(PaintableSurface& surface);
@@ -54,6 +54,7 @@ class PaintWorld : public SceneSystem {
   static uint64_t Key(int32_t x, int32_t y, int32_t z);
   static int32_t CellOf(float v);
 
+  Scene* _scene;
   std::vector<Entry> _entries;
   std::vector<int32_t> _free;
   std::vector<int32_t> _stale;

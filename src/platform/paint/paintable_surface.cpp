@@ -7,6 +7,7 @@
 #include "platform/paint/change_counter.h"
 #include "platform/paint/flat_regions.h"
 #include "platform/paint/paint_blend.h"
+#include "platform/paint/paint_rim.h"
 #include "platform/paint/paint_span.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paint_world.h"
@@ -246,7 +247,8 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
     // Flat stretches: per row, the texels surely in reach (for a soft stamp: surely at full
     // falloff) are painted as one run; the few near the edge of that run are tested one by one.
     const FlatRegions& flat = _t->grid.Flat();
-    const Vec3* points = _t->grid.Points();
+    const TexelGrid& grid = _t->grid;
+    const Vec3* points = grid.Points();
     // Counter levels as the run painter takes them: each distinct level once.
     int32_t run_levels[paint::SpanPainter::kMaxLevels];
     int32_t level_slot[8];
@@ -264,15 +266,30 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
       }
       level_slot[c] = slot;
     }
-    // The texels [xa, ca) and [cb, xb) of row y, between the surely reached and the surely
-    // missed, each tested with its own point (rarely more than one or two a stamp).
-    const auto paint_rims = [&](int32_t y, int32_t xa, int32_t ca, int32_t cb, int32_t xb) __attribute__((noinline)) {
-      const Vec3* row_points = points + static_cast<size_t>(y) * row;
-      for (int32_t x = xa; x < ca; ++x) paint_texel(x, y, row_points[x], false);
-      for (int32_t x = cb; x < xb; ++x) paint_texel(x, y, row_points[x], false);
-    };
     const paint::SpanPainter runs(blender.Core(), ref, run_levels, run_level_count);
     paint::SpanTally tally;
+    // The texels [xa, ca) and [cb, xb) of row y, between the surely reached and the surely missed
+    // (for a hard stamp rarely more than one or two a stamp, for a soft one its fading rim), each
+    // tested with its own point.
+    const bool soft_rims = !uniform && runs_count;
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const paint::RimPainter rims(blender, r2, linear, center, ref, run_levels, soft_rims ? run_level_count : 0,
+                                 pixels + 4 * texels, _t->grid);
+    const auto paint_rims = [&](int32_t y, int32_t xa, int32_t ca, int32_t cb, int32_t xb) __attribute__((noinline)) {
+      if (soft_rims) {
+        uint8_t* row_pixels = pixels + static_cast<size_t>(y) * row * 4;
+        bool painted = false;
+        if (xa < ca) painted |= rims.Paint(row_pixels, y, xa, ca, preview, tally, x0, x1);
+        if (cb < xb) painted |= rims.Paint(row_pixels, y, cb, xb, preview, tally, x0, x1);
+        if (painted) {
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+        return;
+      }
+      for (int32_t x = xa; x < ca; ++x) paint_texel(x, y, points[grid.PointIndex(x, y)], false);
+      for (int32_t x = cb; x < xb; ++x) paint_texel(x, y, points[grid.PointIndex(x, y)], false);
+    };
     const double reach2 = r2;
     const double core2 = uniform ? reach2
                                  : static_cast<double>(blender.Hardness()) * blender.Hardness() * stamp.radius *
@@ -300,8 +317,7 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
                           if (preview) {
                             changed += runs.Preview(run, cb - ca);
                           } else if (!runs_count) {
-                            const Vec3* row_points = points + static_cast<size_t>(y) * row;
-                            for (int32_t x = ca; x < cb; ++x) paint_texel(x, y, row_points[x], true);
+                            for (int32_t x = ca; x < cb; ++x) paint_texel(x, y, points[grid.PointIndex(x, y)], true);
                           } else {
                             if (!paint_run(run, cb - ca, ca, tally, x0, x1)) return;
                             y0 = std::min(y0, y);
@@ -354,8 +370,5 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
   }
   return changed;
 }
-
-KEL_COMPONENT(PaintableSurface, Setting("width", &PaintableSurface::width), Setting("height", &PaintableSurface::height),
-              Setting("color", &PaintableSurface::color));
 
 }  // namespace kel

@@ -34,7 +34,7 @@ bool TexelGrid::Point(int32_t texel, Vec3& point, Vec3* normal) const {
   if (texel < 0 || texel >= _width * _height) return false;
   const int32_t tri = _texel_triangle[static_cast<size_t>(texel)];
   if (tri < 0) return false;
-  point = _points[static_cast<size_t>(texel)];
+  point = _points[PointIndex(texel % _width, texel / _width)];
   if (normal) {
     double bary[3];
     Barycentric(tri, texel % _width, texel / _width, bary);
@@ -166,6 +166,17 @@ void TexelGrid::Build(const Mesh& mesh, int32_t width, int32_t height) {
     _cell *= 1.25f;
   }
   BuildBuckets();
+
+  // From here on the points lie in bands of kBand columns (see PointIndex), so a stamp's rim,
+  // a few texels of each of many rows, reads a few neighbouring pages instead of one a row.
+  std::vector<Vec3> banded(static_cast<size_t>((width + kBand - 1) / kBand) * kBand * static_cast<size_t>(height),
+                           Vec3(0.0f));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      banded[PointIndex(x, y)] = _points[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+  }
+  _points = std::move(banded);
 }
 
 void TexelGrid::BuildBuckets() {

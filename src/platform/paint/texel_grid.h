@@ -25,8 +25,18 @@ class TexelGrid {
   bool Bounds(Vec3& min, Vec3& max) const;
   /// Object-space point and unit normal of texel i's centre; false when it covers no triangle.
   bool Point(int32_t texel, Vec3& point, Vec3* normal) const;
-  /// Object-space points of every texel centre, row by row (zero where no triangle is covered).
+  /// Columns per band of Points().
+  static constexpr int32_t kBand = 16;
+  /// Object-space points of every texel centre (zero where no triangle is covered), in bands of
+  /// kBand columns, each band row by row: texel (x, y) is at PointIndex(x, y). Four texels of a row
+  /// from a multiple of 4 on lie next to each other; the last band is padded with zeros.
   const Vec3* Points() const { return _points.data(); }
+  size_t PointIndex(int32_t x, int32_t y) const {
+    return (static_cast<size_t>(x / kBand) * static_cast<size_t>(_height) + static_cast<size_t>(y)) * kBand +
+           static_cast<size_t>(x % kBand);
+  }
+  /// The number of entries of Points().
+  size_t PointCount() const { return _points.size(); }
   /// The flat stretches; their texels are not in the buckets.
   const FlatRegions& Flat() const { return _flat; }
   /// True when some covered texel lies outside every flat stretch (and so in the buckets).
@@ -79,7 +89,7 @@ class TexelGrid {
   int32_t _height = 0;
   int32_t _covered = 0;
   std::vector<int32_t> _texel_triangle;  // per texel, -1 when uncovered
-  std::vector<Vec3> _points;             // per texel, its object-space point
+  std::vector<Vec3> _points;             // per texel, its object-space point (in bands once built)
   FlatRegions _flat;
   Vec3 _min{0.0f}, _max{0.0f};
 

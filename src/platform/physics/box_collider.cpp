@@ -11,7 +11,4 @@ ShapeDesc BoxCollider::Describe(const Vec3& scale) const {
   return d;
 }
 
-KEL_COMPONENT(BoxCollider, Setting("size", &BoxCollider::size), Setting("center", &BoxCollider::center),
-              Setting("is_trigger", &BoxCollider::is_trigger));
-
 }  // namespace kel

@@ -18,8 +18,4 @@ ShapeDesc CapsuleShape(float radius, float height, const Vec3& scale) {
 
 ShapeDesc CapsuleCollider::Describe(const Vec3& scale) const { return CapsuleShape(radius, height, scale); }
 
-KEL_COMPONENT(CapsuleCollider, Setting("radius", &CapsuleCollider::radius),
-              Setting("height", &CapsuleCollider::height), Setting("center", &CapsuleCollider::center),
-              Setting("is_trigger", &CapsuleCollider::is_trigger));
-
 }  // namespace kel

@@ -132,7 +132,4 @@ uint8_t CharacterMover::Move(const Vec3& displacement) {
   return contact;
 }
 
-KEL_COMPONENT(CharacterMover, Setting("radius", &CharacterMover::radius), Setting("height", &CharacterMover::height),
-              Setting("center", &CharacterMover::center));
-
 }  // namespace kel

@@ -41,6 +41,4 @@ bool MeshCollider::CheckSettings(std::string& error) {
   return false;
 }
 
-KEL_COMPONENT(MeshCollider, Setting("center", &MeshCollider::center), Setting("is_trigger", &MeshCollider::is_trigger));
-
 }  // namespace kel

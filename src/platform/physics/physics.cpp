@@ -250,7 +250,7 @@ void Physics::SyncOne(Collider& c, bool force) {
 }
 
 void Physics::SyncTransforms() {
-  const uint64_t latest = Transform::LatestVersion();
+  const uint64_t latest = _scene->LatestTransformVersion();
   if (latest == _synced_version && !_sync_pending) return;
   auto& list = _world->colliders;
   for (size_t i = 0; i < list.size(); ++i) SyncOne(*list[i], false);

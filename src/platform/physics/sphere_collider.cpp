@@ -14,7 +14,4 @@ ShapeDesc SphereCollider::Describe(const Vec3& scale) const {
   return d;
 }
 
-KEL_COMPONENT(SphereCollider, Setting("radius", &SphereCollider::radius), Setting("center", &SphereCollider::center),
-              Setting("is_trigger", &SphereCollider::is_trigger));
-
 }  // namespace kel

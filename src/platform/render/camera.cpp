@@ -100,7 +100,4 @@ void Camera::ScreenPointToRay(Vec2 screen, Vec3& origin, Vec3& direction) const 
   origin = t.Position() + direction * (near_plane / glm::dot(direction, r * Vec3(0, 0, 1)));
 }
 
-KEL_COMPONENT(Camera, Setting("field_of_view", &Camera::field_of_view), Setting("near_plane", &Camera::near_plane),
-              Setting("far_plane", &Camera::far_plane), Setting("viewport", &Camera::viewport));
-
 }  // namespace kel

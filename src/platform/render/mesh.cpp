@@ -163,23 +163,4 @@ bool MeshHolder::CheckSettings(std::string& error) {
   return _mesh != nullptr;
 }
 
-namespace {
-
-// A copy of a holder builds its own mesh from the description; a holder without one (a model's
-// mesh, set in code) has nothing to build from, so its copy shares the mesh.
-FieldInfo MeshSetting() {
-  FieldInfo f = Setting("mesh", &MeshHolder::mesh);
-  f.copy = [copy = f.copy](const void* src, void* dst, const CloneContext& ctx) {
-    copy(src, dst, ctx);
-    const auto* from = static_cast<const MeshHolder*>(src);
-    if (!from->Described() && from->CurrentMesh()) static_cast<MeshHolder*>(dst)->SetSharedMesh(from->CurrentMesh());
-  };
-  return f;
-}
-
-}  // namespace
-
-KEL_COMPONENT(MeshHolder, MeshSetting());
-KEL_COMPONENT(MeshRenderer, Setting("visible", &MeshRenderer::visible), Setting("color", &MeshRenderer::color));
-
 }  // namespace kel

@@ -92,9 +92,5 @@ class MeshRenderer : public Component {
 
 }  // namespace kel
 
-KEL_RECORD(kel::MeshSource, kel::Setting("shape", &kel::MeshSource::shape), kel::Setting("size", &kel::MeshSource::size),
-           kel::Setting("segments", &kel::MeshSource::segments), kel::Setting("up", &kel::MeshSource::up),
-           kel::Setting("vertices", &kel::MeshSource::vertices), kel::Setting("triangles", &kel::MeshSource::triangles),
-           kel::Setting("uvs", &kel::MeshSource::uvs));
-KEL_RECORD(kel::Color, kel::Setting("r", &kel::Color::r), kel::Setting("g", &kel::Color::g),
-           kel::Setting("b", &kel::Color::b), kel::Setting("a", &kel::Color::a));
+KEL_RECORD(kel::MeshSource);
+KEL_RECORD(kel::Color);

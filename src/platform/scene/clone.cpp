@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-#include "platform/log/log.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
@@ -26,9 +25,22 @@ struct ComponentPair {
   Component* copy;
 };
 
+/// Refuses the whole copy, before anything is built, when a component has no registered type.
+void CheckRegistered(const SceneObject& object) {
+  for (size_t i = 0; i < object.ComponentCount(); ++i) {
+    const Component* c = object.ComponentAt(i);
+    if (!c->Type()) {
+      throw CloneError("cannot clone \"" + object.Name() + "\": its component " + detail::TypeNameOf(typeid(*c)) +
+                       " has no registered type (add it to its folder's Register...Types)");
+    }
+  }
+  for (size_t i = 0; i < object.ChildCount(); ++i) CheckRegistered(*object.Child(i));
+}
+
 }  // namespace
 
 SceneObject* Scene::Clone(const SceneObject& original, SceneObject* parent) {
+  CheckRegistered(original);
   CloneMap map;
   std::vector<ComponentPair> pairs;
 
@@ -45,10 +57,6 @@ SceneObject* Scene::Clone(const SceneObject& original, SceneObject* parent) {
     map.Add(&src._transform, &dst->_transform);
     for (const auto& c : src._components) {
       const ComponentType* type = c->Type();
-      if (!type) {
-        log::Error("clone: component of \"" + src.Name() + "\" has no registered type and is not copied");
-        continue;
-      }
       Component* made = dst->AddComponent(*type);
       made->_enabled = c->_enabled;
       map.Add(c.get(), made);

@@ -7,9 +7,12 @@ namespace kel {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _owner->transform(); }
+Transform& Component::transform() const { return Owner().transform(); }
 
-Scene& Component::GetScene() const { return _owner->GetScene(); }
+Scene& Component::GetScene() const {
+  KEL_ASSERT(_owner, "GetScene() of a component that is on no object: make components with AddComponent, not new");
+  return _owner->GetScene();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;

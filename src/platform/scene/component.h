@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/log/assert.h"
 #include "platform/scene/object.h"
 
 namespace kel {
@@ -31,8 +32,14 @@ class Component : public Object {
   Component() = default;
   ~Component() override;
 
-  SceneObject& Owner() const { return *_owner; }
+  /// The object this component is on.
+  SceneObject& Owner() const {
+    KEL_ASSERT(_owner, "Owner() of a component that is on no object: make components with AddComponent, not new");
+    return *_owner;
+  }
+  /// The transform of its object.
   Transform& transform() const;
+  /// The scene of its object.
   Scene& GetScene() const;
   /// Registered type, or null for a type the registry does not know.
   const ComponentType* Type() const { return _type; }

@@ -2,32 +2,42 @@
 // Every scene object, component and transform is an Object with a generation-checked id.
 // A Ref<T> remembers the id and reads empty once its target is destroyed: no dangling pointers.
 
+// Ids come from the table of the object's own scene (see ObjectTable).
+
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/log/assert.h"
+#include "platform/scene/object_id.h"
+
 namespace kel {
 
-struct ObjectId {
-  uint32_t slot = 0;  // 0 is never used: an empty id
-  uint32_t generation = 0;
-  bool operator==(const ObjectId&) const = default;
-};
+class ObjectTable;
+class SceneObject;
 
 class Object {
  public:
-  Object();
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
+  /// The object's id in its scene; empty for a component not yet added to an object.
   ObjectId Id() const { return _id; }
 
-  /// True while the object with this id has not been destroyed.
+  /// True while the object with this id has not been destroyed (false once its scene is gone).
   static bool Alive(ObjectId id);
-  /// Number of live objects (for tests and leak checks).
-  static uint32_t LiveCount();
+
+ protected:
+  /// An object without an id yet (a component gets one when it joins an object).
+  Object() = default;
+  /// An object of the scene whose table is `table`.
+  explicit Object(ObjectTable& table) { Join(table); }
 
  private:
+  friend class SceneObject;
+  void Join(ObjectTable& table);
+
+  ObjectTable* _table = nullptr;
   ObjectId _id;
 };
 
@@ -43,8 +53,14 @@ class Ref {
 
   /// The target, or null when empty or destroyed.
   T* Get() const { return (_ptr && Object::Alive(_id)) ? _ptr : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  T* operator->() const {
+    KEL_ASSERT(Get(), "-> on an empty or stale handle: check it (if (ref)) before use, its target may be destroyed");
+    return Get();
+  }
+  T& operator*() const {
+    KEL_ASSERT(Get(), "* on an empty or stale handle: check it (if (ref)) before use, its target may be destroyed");
+    return *Get();
+  }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& other) const { return Get() == other.Get(); }
   bool operator==(const T* other) const { return Get() == other; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/storage/key_value_store.h"
 
@@ -11,11 +12,12 @@ namespace {
 enum ListId { kTickList = 0, kLateList = 1, kPhysicsList = 2 };
 }
 
-Scene::Scene() = default;
+Scene::Scene(uint64_t seed) : _random(seed) {}
 
 Scene::~Scene() { End(); }
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+  KEL_ASSERT(!parent || &parent->GetScene() == this, "CreateObject() under a parent of another scene");
   auto object = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject* raw = object.get();
   AttachTo(std::move(object), parent);
@@ -166,7 +168,10 @@ void Scene::Post(std::function<void()> work) {
 }
 
 void Scene::Frame(float dt) {
+  KEL_ASSERT(!_ended, "Frame() after End(): the scene is over; make a new scene to play again");
+  KEL_ASSERT(!_in_frame, "Frame() from inside a frame: a component or system ran the scene's frame itself");
   if (_ended) return;
+  _in_frame = true;
   _dt = dt;
   ++_frame;
   _debug.Clear();
@@ -205,6 +210,7 @@ void Scene::Frame(float dt) {
   _time += dt;
   FlushDestroys();
   if (_store) _store->Commit();
+  _in_frame = false;
 }
 
 // ---- routines and delayed calls ------------------------------------------------------------------
@@ -272,6 +278,7 @@ void Scene::RunDelayedCalls(float dt) {
 // ---- destroying ----------------------------------------------------------------------------------
 
 void Scene::Destroy(SceneObject* object) {
+  KEL_ASSERT(!object || &object->GetScene() == this, "Destroy() of an object of another scene");
   if (!object || object->_destroy_queued) return;
   object->_destroy_queued = true;
   _destroy_objects.emplace_back(object);
@@ -339,8 +346,14 @@ void Scene::FlushDestroys() {
 // ---- beginning and ending ------------------------------------------------------------------------
 
 void Scene::Begin(SceneObject& staging) {
+  KEL_ASSERT(!_ended, "Begin() after End(): make a new scene to load a level again");
+  KEL_ASSERT(&staging.GetScene() == this && !staging.IsShown(),
+             "Begin() with a shown staging object: build the level under a hidden object, so nothing wakes before injection");
   std::vector<Component*> all;
   staging.GetComponentsInChildren(all, true);
+  for ([[maybe_unused]] Component* c : all) {
+    KEL_ASSERT(!c->_woken, "a component woke before the scene injected it: was it shown before Begin()?");
+  }
   for (Component* c : all) {
     if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(_container);
   }

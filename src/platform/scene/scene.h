@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -12,6 +13,7 @@
 #include "platform/math/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/debug_draw.h"
+#include "platform/scene/object_table.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
 
@@ -51,12 +53,19 @@ class SceneSystem {
 /// Frame order: posted work; systems feed input, then read it; pending first ticks (repeated until none); fixed physics steps of
 /// 0.02 s (physics ticks, then systems: trigger enter/stay); ticks; systems; routines and delayed
 /// calls; late ticks; systems; deferred destroys; one storage commit.
+/// A clone refused because a component of the template has no registered type; names the type.
+class CloneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Scene {
  public:
   static constexpr float kPhysicsStep = 0.02f;
   static constexpr int kMaxPhysicsStepsPerFrame = 8;
 
-  Scene();
+  /// An empty scene whose random source starts from `seed`.
+  explicit Scene(uint64_t seed = 1);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -66,6 +75,8 @@ class Scene {
   /// Deep copy of `original` with its settings; references inside the copied subtree point into
   /// the copy. The copy is as active as the original, is placed under `parent` (top level when
   /// null) and is not injected; its wake and enable run inside the call when it is shown.
+  /// Throws CloneError, before building anything, when a component of the subtree has no
+  /// registered type (its settings could not be copied).
   SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
 
   /// Destroys at the end of the frame (disable, then destroy calls); references then read empty.
@@ -82,7 +93,11 @@ class Scene {
   int64_t FrameCount() const { return _frame; }
 
   size_t RootCount() const { return _roots.size(); }
-  SceneObject* Root(size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+  /// Top-level object `index`, below RootCount().
+  SceneObject* Root(size_t index) const {
+    KEL_ASSERT(index < _roots.size(), "Root(i) with i past the last top-level object: compare with RootCount() first");
+    return _roots[index].get();
+  }
   /// First top-level object with this name (or a "/"-separated path of names), or null.
   SceneObject* Find(std::string_view path) const;
   /// First T on a shown object, top level first, depth first.
@@ -90,6 +105,14 @@ class Scene {
   T* FindFirst() const;
   template <class T>
   void FindAll(std::vector<T*>& out, bool include_hidden = false) const;
+
+  /// The scene's one seeded random source: the same seed and the same input give the same run.
+  ::kel::Random& Random() { return _random; }
+  /// The ids of this scene's objects.
+  const ObjectTable& Objects() const { return _objects; }
+  /// The latest version handed out to any of this scene's transforms: unchanged means no
+  /// transform of the scene changed.
+  uint64_t LatestTransformVersion() const { return _transform_version; }
 
   SignalBus& Signals() { return _signals; }
   Container& GetContainer() { return _container; }
@@ -119,6 +142,11 @@ class Scene {
 
   /// Removes a staging object of a failed load; nothing under it was ever woken.
   void DiscardStaging(SceneObject& staging) { DestroyNow(staging); }
+
+  /// Asks the program running the scene to stop after the current frame (a developer aid that is
+  /// done, a finished check). The frame itself runs to its end.
+  void RequestStop() { _stop_requested = true; }
+  bool StopRequested() const { return _stop_requested; }
 
   /// Ends the scene: destroy calls for every woken component, then everything is freed.
   void End();
@@ -174,6 +202,11 @@ class Scene {
   void RunRoutines(float dt);
   void RunDelayedCalls(float dt);
 
+  // First, so that it outlives every object of the scene.
+  ObjectTable _objects;
+  uint64_t _transform_version = 0;
+  ::kel::Random _random;
+
   std::string _name;
   std::vector<std::unique_ptr<SceneObject>> _roots;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
@@ -200,6 +233,8 @@ class Scene {
   int64_t _frame = 0;
   float _physics_accumulator = 0.0f;
   bool _ended = false;
+  bool _stop_requested = false;
+  bool _in_frame = false;
 };
 
 template <class T>

@@ -7,7 +7,7 @@
 namespace kel {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : _scene(&scene), _name(std::move(name)), _transform(*this) {}
+    : Object(scene._objects), _scene(&scene), _name(std::move(name)), _transform(*this) {}
 
 SceneObject::~SceneObject() {
   // Children first, then components, so that nothing outlives what it hangs on.
@@ -45,6 +45,7 @@ Component* SceneObject::AddComponent(const ComponentType& type) {
 
 Component* SceneObject::Attach(std::unique_ptr<Component> component, const ComponentType* type, uint16_t hooks) {
   Component* c = component.get();
+  c->Join(_scene->_objects);
   c->_owner = this;
   c->_type = type ? type : Registry::Instance().Find(std::type_index(typeid(*c)));
   c->_hooks = hooks;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/log/assert.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/scene/transform.h"
@@ -38,7 +39,11 @@ class SceneObject : public Object {
   const Transform& transform() const { return _transform; }
   SceneObject* Parent() const { return _parent; }
   size_t ChildCount() const { return _children.size(); }
-  SceneObject* Child(size_t index) const { return index < _children.size() ? _children[index].get() : nullptr; }
+  /// Child `index`, below ChildCount().
+  SceneObject* Child(size_t index) const {
+    KEL_ASSERT(index < _children.size(), "Child(i) with i past the last child: compare with ChildCount() first");
+    return _children[index].get();
+  }
   /// The first direct child with this name, or null.
   SceneObject* FindChild(std::string_view name) const;
   /// True when `other` is this object or one of its descendants.
@@ -51,7 +56,11 @@ class SceneObject : public Object {
   Component* AddComponent(const ComponentType& type);
 
   size_t ComponentCount() const { return _components.size(); }
-  Component* ComponentAt(size_t index) const { return _components[index].get(); }
+  /// Component `index`, below ComponentCount().
+  Component* ComponentAt(size_t index) const {
+    KEL_ASSERT(index < _components.size(), "ComponentAt(i) with i past the last component: compare with ComponentCount() first");
+    return _components[index].get();
+  }
 
   /// First component of type T on this object, or null.
   template <class T>

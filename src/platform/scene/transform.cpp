@@ -10,6 +10,9 @@
 
 namespace kel {
 
+Transform::Transform(SceneObject& owner)
+    : Object(owner.GetScene()._objects), _owner(&owner), _latest_version(&owner.GetScene()._transform_version) {}
+
 Transform* Transform::Parent() const {
   SceneObject* p = _owner->Parent();
   return p ? &p->transform() : nullptr;
@@ -18,8 +21,7 @@ Transform* Transform::Parent() const {
 size_t Transform::ChildCount() const { return _owner->ChildCount(); }
 
 Transform* Transform::GetChild(size_t index) const {
-  SceneObject* c = _owner->Child(index);
-  return c ? &c->transform() : nullptr;
+  return &_owner->Child(index)->transform();
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -86,6 +88,8 @@ void Transform::LookAt(const Vec3& world_target, const Vec3& up) {
 void Transform::SetParent(Transform* parent, bool keep_world) {
   SceneObject& me = *_owner;
   SceneObject* new_parent = parent ? &parent->Owner() : nullptr;
+  KEL_ASSERT(!new_parent || &new_parent->GetScene() == &me.GetScene(),
+             "SetParent() to a transform of another scene: objects never move between scenes");
   if (new_parent == me.Parent()) return;
   if (new_parent && me.Contains(*new_parent)) {
     log::Error("transform: cannot make \"" + me.Name() + "\" a child of its own descendant \"" + new_parent->Name() + "\"");

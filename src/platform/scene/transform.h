@@ -11,12 +11,14 @@ class SceneObject;
 /// Position, rotation and scale of a scene object, local to its parent's transform.
 class Transform : public Object {
  public:
-  explicit Transform(SceneObject& owner) : _owner(&owner) {}
+  /// The transform of `owner`, an object of a scene under construction.
+  explicit Transform(SceneObject& owner);
 
   SceneObject& Owner() const { return *_owner; }
   /// The parent's transform, or null at the top level.
   Transform* Parent() const;
   size_t ChildCount() const;
+  /// The transform of child `index`, below ChildCount().
   Transform* GetChild(size_t index) const;
 
   /// Re-parents the owner. With keep_world the world placement stays; otherwise the local one does.
@@ -68,20 +70,19 @@ class Transform : public Object {
   /// Turns the forward axis towards a world point.
   void LookAt(const Vec3& world_target, const Vec3& up = Vec3(0, 1, 0));
 
-  /// Takes a value never handed out before whenever this transform's local placement or parent
-  /// changes, so a cached world placement can tell it is stale.
+  /// Takes a value its scene never handed out before whenever this transform's local placement or
+  /// parent changes, so a cached world placement can tell it is stale.
   uint64_t Version() const { return _version; }
   /// The largest Version() from here up the parent chain: it changes whenever the world placement
   /// may have changed (this transform or any ancestor moved or was re-parented).
   uint64_t WorldVersion() const;
-  /// The latest version handed out to any transform: unchanged means no transform changed.
-  static uint64_t LatestVersion() { return s_latest_version; }
+  // The latest version of the scene's transforms is Scene::LatestTransformVersion().
 
  private:
-  void Touch() { _version = ++s_latest_version; }
-  static inline uint64_t s_latest_version = 0;  // main thread only, like every transform call
+  void Touch() { _version = ++*_latest_version; }
 
   SceneObject* _owner;
+  uint64_t* _latest_version;  // the scene's counter
   Vec3 _local_position{0.0f};
   Quat _local_rotation = Identity();
   Vec3 _local_scale{1.0f};

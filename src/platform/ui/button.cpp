@@ -10,6 +10,4 @@ bool Button::Click() {
   return true;
 }
 
-KEL_COMPONENT(Button, Setting("interactable", &Button::interactable));
-
 }  // namespace kel

@@ -17,6 +17,4 @@ bool Image::CheckSettings(std::string& error) {
   return true;
 }
 
-KEL_COMPONENT(Image, Setting("fill", &Image::fill));
-
 }  // namespace kel

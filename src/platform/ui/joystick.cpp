@@ -13,6 +13,4 @@ float Axis(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f); 
 
 void Joystick::SetValues(float horizontal, float vertical) { _value = Vec2(Axis(horizontal), Axis(vertical)); }
 
-KEL_COMPONENT(Joystick);
-
 }  // namespace kel

@@ -4,6 +4,4 @@
 
 namespace kel {
 
-KEL_COMPONENT(TextLabel, Setting("text", &TextLabel::text));
-
 }  // namespace kel

@@ -52,8 +52,4 @@ bool UiRect::CheckSettings(std::string& error) {
   return true;
 }
 
-KEL_COMPONENT(UiRect, Setting("anchor_min", &UiRect::anchor_min), Setting("anchor_max", &UiRect::anchor_max),
-              Setting("pivot", &UiRect::pivot), Setting("size", &UiRect::size),
-              Setting("position", &UiRect::position), Setting("raycast_target", &UiRect::raycast_target));
-
 }  // namespace kel

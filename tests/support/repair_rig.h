@@ -1,5 +1,5 @@
 #pragma once
-// A small repair level built in code and composed by the real MainInstaller: unions of blocks
+// A small repair level built in code (the tests' and the benchmarks' rig) and composed by the real MainInstaller: unions of blocks
 // whose painted stages are real paintable surfaces (16 texels each, 8 x 2), a paint sphere to
 // stamp them, and one log of the signals and events of the level, in the order they happen.
 
@@ -31,6 +31,21 @@ using test::Log;
 constexpr int32_t kTexels = 16;  // per painted stage
 constexpr int32_t kMax = 12;     // 75% of them
 
+/// Makes `o` a painted stage: a plane mesh of `size`, a paint texture of `width` x `height`
+/// texels, its change counter and a dirt counter that completes at `max` changed texels.
+inline ZUB_Dirty* AddPaintedSurface(kel::SceneObject& o, kel::Vec2 size, int32_t width, int32_t height, int32_t max) {
+  auto* mesh = o.AddComponent<kel::MeshHolder>();
+  mesh->mesh.shape = "plane";
+  mesh->mesh.size = {size.x, size.y};
+  auto* surface = o.AddComponent<kel::PaintableSurface>();
+  surface->width = width;
+  surface->height = height;
+  o.AddComponent<kel::ChangeCounter>();
+  auto* d = o.AddComponent<ZUB_Dirty>();
+  d->MAX = max;
+  return d;
+}
+
 /// Writes the stage, block and level signals into the log ("level" lines carry the saved
 /// PROGRESS as it stands when the signal goes out).
 class SignalLog : public kel::Component {
@@ -55,7 +70,7 @@ class SignalLog : public kel::Component {
   }
   void OnStage(const ZUB_SignalStage& s) { log->push_back(std::string("stage ") + ToString(s.STATE)); }
   void OnBlock(const ZUB_SignalBlock& s) {
-    log->push_back("block " + s.BLOCK->Owner().Name() + " " + ToString(s.TYPE));
+    log->push_back("block " + (s.BLOCK ? s.BLOCK->Owner().Name() : "none") + " " + ToString(s.TYPE));
   }
   void OnLevel(const ZUB_SignalLevel& s) {
     log->push_back(std::string("level ") + ToString(s.STATE) + " " + std::to_string(s.LEVEL_NUMBER) +
@@ -152,15 +167,7 @@ struct Rig {
       return s;
     }
     s->BRUSH_FOR_ME = kind == "rock" ? ZUB_BrushType::rock : ZUB_BrushType::asphalt;
-    auto* mesh = o->AddComponent<kel::MeshHolder>();
-    mesh->mesh.shape = "plane";
-    mesh->mesh.size = {1.0f, 0.25f};
-    auto* surface = o->AddComponent<kel::PaintableSurface>();
-    surface->width = 8;
-    surface->height = 2;
-    o->AddComponent<kel::ChangeCounter>();
-    auto* d = o->AddComponent<ZUB_Dirty>();
-    d->MAX = kMax;
+    ZUB_Dirty* d = AddPaintedSurface(*o, kel::Vec2(1.0f, 0.25f), 8, 2, kMax);
     Note(d->EVT_DIRTY_ENABLE, name + " enable");
     Note(d->EVT_DIRTY_DISABLE, name + " disable");
     Note(d->EVT_DIRTY_COMPLETE, name + " complete");

@@ -1,0 +1,11 @@
+#pragma once
+// The component types of the engine's render folder, registered by one explicit call.
+
+namespace kel {
+
+class Registry;
+
+/// Adds every component type of this folder to `registry` (a second call is a registration error).
+void RegisterRenderTypes(Registry& registry);
+
+}  // namespace kel
