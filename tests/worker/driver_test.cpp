@@ -191,4 +191,27 @@ TEST(Driver, WithoutAMoverTheWorkerTurnsAndPaintsButStays) {
   EXPECT_NEAR(rig.Position().x, 0.0f, 1e-6f);
 }
 
+TEST(Driver, APaidStampOfABrushWithoutAHeapHalvesThePaceForPointTwoSeconds) {
+  wk::Rig rig;
+  rig.Begin();
+  rig.view->ViewId(1);
+  rig.brushes[0]->HEAP = nullptr;
+  rig.view->_heap = nullptr;
+  rig.driver->OnMove(Vec2(100, 0));
+  rig.Frame(30);  // full speed, nothing carried
+  Vec3 before = rig.Position();
+  rig.Frame();
+  EXPECT_NEAR(rig.Position().z - before.z, 6.0f * wk::kDt, 1e-3f);
+
+  rig.view->RealPaint(0, ZUB_BrushType::rock);
+  rig.view->OnPaintResult(40);  // the stamp changed 40 texels: free, but slow
+  before = rig.Position();
+  rig.Frame();
+  EXPECT_NEAR(rig.Position().z - before.z, 0.5f * 6.0f * wk::kDt, 1e-3f);
+  rig.Frame(12);  // past 0.2 s: back to full pace
+  before = rig.Position();
+  rig.Frame();
+  EXPECT_NEAR(rig.Position().z - before.z, 6.0f * wk::kDt, 1e-3f);
+}
+
 }  // namespace

@@ -14,9 +14,4 @@ Object::~Object() {
   if (_table) _table->Remove(_id);
 }
 
-bool Object::Alive(ObjectId id) {
-  const ObjectTable* table = ObjectTable::Of(id);
-  return table && table->Alive(id);
-}
-
 }  // namespace kel

@@ -9,6 +9,7 @@
 
 #include "platform/log/assert.h"
 #include "platform/scene/object_id.h"
+#include "platform/scene/object_table.h"
 
 namespace kel {
 
@@ -25,7 +26,7 @@ class Object {
   ObjectId Id() const { return _id; }
 
   /// True while the object with this id has not been destroyed (false once its scene is gone).
-  static bool Alive(ObjectId id);
+  static bool Alive(ObjectId id) { return ObjectTable::AnyAlive(id); }
 
  protected:
   /// An object without an id yet (a component gets one when it joins an object).

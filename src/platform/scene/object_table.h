@@ -24,9 +24,7 @@ class ObjectTable {
   /// True while `id` was handed out by this table and not removed.
   bool Alive(ObjectId id) const {
     if (id.table != _index || id.table_generation != _generation) return false;
-    if (id.slot == 0 || id.slot >= _slots.size()) return false;
-    const Slot& s = _slots[id.slot];
-    return s.alive && s.generation == id.generation;
+    return SlotAlive(id);
   }
   /// Number of live ids (for tests and leak checks).
   uint32_t LiveCount() const { return _live; }
@@ -34,7 +32,16 @@ class ObjectTable {
   /// The live table that handed out `id`, or null once that table is gone. This list of live
   /// tables is the only process-wide part: it lets a handle kept past its scene read empty
   /// instead of reaching into freed memory.
-  static const ObjectTable* Of(ObjectId id);
+  static const ObjectTable* Of(ObjectId id) {
+    if (id.table == 0 || id.table >= s_tables.size()) return nullptr;
+    const TableEntry& e = s_tables[id.table];
+    return e.generation == id.table_generation ? e.table : nullptr;
+  }
+  /// True while the object with this id lives, in whichever table handed it out.
+  static bool AnyAlive(ObjectId id) {
+    const ObjectTable* table = Of(id);
+    return table && table->SlotAlive(id);
+  }
 
  private:
   struct Slot {
@@ -42,6 +49,21 @@ class ObjectTable {
     bool alive = false;
     uint32_t next_free = 0;
   };
+  struct TableEntry {
+    const ObjectTable* table = nullptr;
+    uint32_t generation = 0;
+    uint32_t next_free = 0;
+  };
+
+  bool SlotAlive(ObjectId id) const {
+    if (id.slot == 0 || id.slot >= _slots.size()) return false;
+    const Slot& s = _slots[id.slot];
+    return s.alive && s.generation == id.generation;
+  }
+
+  // Main thread only, like every scene. Entry 0 stays unused (made with the first table).
+  static inline std::vector<TableEntry> s_tables;
+  static inline uint32_t s_free_table = 0;
 
   std::vector<Slot> _slots{Slot{}};  // slot 0 stays unused
   uint32_t _free_head = 0;
