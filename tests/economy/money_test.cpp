@@ -11,6 +11,7 @@
 #include "economy/zub_record.h"
 #include "economy/zub_stuf.h"
 #include "platform/physics/box_collider.h"
+#include "platform/content/scene_loader.h"
 #include "platform/physics/sphere_collider.h"
 
 namespace {
@@ -196,6 +197,30 @@ TEST(RecordMover, TravelsAtTenUnitsASecondTurningAtEachPointAndShowsItsCashAtThe
   r.Frame(30);
   EXPECT_TRUE(kel::Approximately(r.record->transform().Position(), kel::Vec3(1, 0, 4)));
   EXPECT_TRUE(r.cash->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoneyFlights, AFileWithASpeedOfZeroOrLessIsRefusedNamingTheSetting) {
+  struct Case {
+    const char* component;
+    const char* speed;
+    bool loads;
+  };
+  const Case cases[] = {{"ZUB_Stuf", "3", true}, {"ZUB_Stuf", "0", false}, {"ZUB_Drop", "-1", false},
+                        {"ZUB_Drop", "7", true}};
+  for (const Case& c : cases) {
+    kel::Scene scene;
+    kel::LoadError error;
+    const std::string text = std::string(R"({"name": "money", "objects": [{"name": "Money", "components": [{"type": ")") +
+                             c.component + R"(", "_SPEED": )" + c.speed + "}]}]}";
+    EXPECT_EQ(kel::SceneLoader::LoadText(scene, text, "money.json", ".", error), c.loads) << c.component << " " << c.speed;
+    if (!c.loads) {
+      EXPECT_NE(error.ToString().find("_SPEED"), std::string::npos) << error.ToString();
+    }
+  }
 }
 
 }  // namespace
