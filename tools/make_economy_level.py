@@ -173,6 +173,8 @@ def composition():
     objs = copy.deepcopy(wl.composition())
     find_component(objs[0], "MainInstaller")["_GUI"] = "@gui"
     for o in objs:
+        if o["name"] == "Money pool":  # paying a holder throws out up to six drops at once
+            o["components"][0]["_PRECREATED_NUM"] = 6
         if o["name"] == "Templates":
             for t in o["children"]:
                 if t["name"] == "Money drop":
