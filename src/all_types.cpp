@@ -1,5 +1,6 @@
 #include "all_types.h"
 
+#include "bots/bots_types.h"
 #include "carrying/carrying_types.h"
 #include "core/core_types.h"
 #include "devtools/devtools_types.h"
@@ -13,6 +14,7 @@ namespace kel {
 
 // In the order of the source tree, which is the order `keldron --components` lists them in.
 void RegisterAllTypes(Registry& registry) {
+  RegisterBotsTypes(registry);
   RegisterCarryingTypes(registry);
   RegisterCoreTypes(registry);
   RegisterDevtoolsTypes(registry);

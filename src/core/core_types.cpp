@@ -5,6 +5,7 @@
 #include "core/zub_pull.h"
 #include "core/zub_signals.h"
 #include "core/zub_storage.h"
+#include "economy/zub_gui.h"
 #include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "worker/zub_input.h"
@@ -14,6 +15,7 @@ void RegisterCoreTypes(kel::Registry& registry) {
   registry.Add<MainInstaller>("MainInstaller", {
       kel::Setting("_GAME_VERSION", &MainInstaller::GAME_VERSION),
       kel::Setting("_CHEAT", &MainInstaller::CHEAT),
+      kel::Setting("_GUI", &MainInstaller::GUI),
       kel::Setting("_REPAIR", &MainInstaller::REPAIR),
       kel::Setting("_PAINTER", &MainInstaller::PAINTER),
       kel::Setting("_MAIN", &MainInstaller::MAIN),

@@ -2,8 +2,8 @@
 
 #include "carrying/zub_piece.h"
 #include "carrying/zub_unit.h"
+#include "economy/zub_gui.h"
 #include "platform/compose/container.h"
-#include "platform/scene/registry.h"
 #include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "worker/zub_input.h"
@@ -26,5 +26,8 @@ void MainInstaller::InstallBindings(kel::Container& c) {
   if (STORAGE) c.Bind<ZUB_Storage>(STORAGE.Get()).AsSingle();
   if (PAINTER) c.Bind<ZUB_Painter>(PAINTER.Get()).AsSingle();
   if (REPAIR) c.Bind<ZUB_Repair>(REPAIR.Get()).AsSingle();
+  if (GUI) {
+    c.Bind<ZUB_GUI>(GUI.Get()).AsSingle();
+    c.Bind<IZUB_Display>(GUI.Get()).AsSingle();  // the driver holds the worker while the shop is open
+  }
 }
-

@@ -9,6 +9,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/scene.h"
 
+class ZUB_GUI;
 class ZUB_Repair;
 class ZUB_Input;
 class ZUB_Painter;
@@ -18,6 +19,7 @@ class MainInstaller : public kel::Component, public kel::Installer {
  public:
   int32_t GAME_VERSION = 0;
   bool CHEAT = false;
+  kel::Ref<ZUB_GUI> GUI;
   kel::Ref<ZUB_Repair> REPAIR;
   kel::Ref<ZUB_Painter> PAINTER;
   kel::Ref<ZUB_Main> MAIN;

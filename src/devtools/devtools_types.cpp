@@ -1,6 +1,7 @@
 #include "devtools/devtools_types.h"
 
 #include "devtools/autopaint.h"
+#include "devtools/economy_demo.h"
 #include "devtools/make_screenshot_by_mouse_click.h"
 #include "devtools/run_report.h"
 #include "devtools/simple_debug_console.h"
@@ -19,6 +20,7 @@ void RegisterDevtoolsTypes(kel::Registry& registry) {
   });
   autopaint::Install();
   steer::Install();
+  econ_demo::Install();
   RunReport::Install();
   kel::app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {

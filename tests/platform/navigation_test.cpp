@@ -83,6 +83,23 @@ TEST_F(NavigationTest, StoppedAgentKeepsItsDestinationAndWaits) {
   EXPECT_NEAR(agent->transform().Position().x, 5.0f, 0.1f);
 }
 
+TEST_F(NavigationTest, AnArrivedAgentStoppedAndSentOnInOneTickWalksToItsNewDestination) {
+  Ground();
+  NavAgent* agent = Agent(Vec3(-5, 0, 0));
+  agent->stopping_distance = 0.5f;
+  scene.Frame(1 / 60.f);
+  agent->SetDestination(Vec3(0, 0, 0));
+  for (int i = 0; i < 60 * 4; ++i) scene.Frame(1 / 60.f);
+  ASSERT_LE(agent->RemainingDistance(), 0.5f);
+  // What a bot does on arrival: stop, head for the next point, walk on, all before the agents move.
+  agent->SetStopped(true);
+  agent->SetDestination(Vec3(0, 0, 6));
+  agent->SetStopped(false);
+  EXPECT_GT(agent->RemainingDistance(), 5.0f) << "the old path's corners do not count for the new one";
+  for (int i = 0; i < 60 * 4; ++i) scene.Frame(1 / 60.f);
+  EXPECT_NEAR(agent->transform().Position().z, 6.0f, 0.6f);
+}
+
 TEST_F(NavigationTest, MoveFollowsTheSurfaceWithoutAPathAndStopsAtItsEdge) {
   Ground();
   NavAgent* agent = Agent(Vec3(0, 0, 0));

@@ -74,7 +74,9 @@ float NavAgent::RemainingDistance() const {
   if (!_nav || _index < 0 || !_nav->HasMesh()) return glm::length(_destination - transform().Position());
   const dtCrowdAgent* ag = _nav->World()->crowd->getAgent(_index);
   Vec3 at = V(ag->npos);
-  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->ncorners == 0) return glm::length(_destination - at);
+  // Until a requested path is found the corners still trace the old one: only a valid target's
+  // corners measure the way to the destination.
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) return glm::length(_destination - at);
   float total = 0.0f;
   for (int i = 0; i < ag->ncorners; ++i) {
     const Vec3 c = V(&ag->cornerVerts[3 * i]);

@@ -1,0 +1,121 @@
+// A whole frame of the economy level with both helper bots bought: the bots walk the navigation
+// mesh between block points painting through the painter, while the player's worker drives back
+// and forth over the first union painting too. Every heap is in cheat mode (it keeps its pieces
+// while each spend still sends a piece flying) and the stages never complete, so the frames
+// measured (1500) all walk, paint and pay. The warm-up is 50 s of play: by then every block point
+// has been a bot's target once (the first subscriber of a point's event makes its list).
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "alloc_counter.h"
+#include "bots/zub_bot.h"
+#include "carrying/zub_heap.h"
+#include "carrying/zub_sources.h"
+#include "carrying/zub_unit.h"
+#include "core/zub_storage.h"
+#include "devtools/run_report.h"
+#include "economy/zub_gui.h"
+#include "figures.h"
+#include "platform/content/scene_loader.h"
+#include "platform/input/input_state.h"
+#include "platform/scene/scene.h"
+#include "repair/zub_dirty.h"
+
+namespace {
+
+/// Drags the worker back and forth across the first union's blocks, for ever.
+class RowDriver : public kel::SceneSystem {
+ public:
+  explicit RowDriver(kel::Scene& scene) : _scene(scene) {
+    for (int row = 0; row < 5; ++row) {
+      const float x = -10.6f + 0.9f * static_cast<float>(row);
+      _points.emplace_back(x, 0.0f, row % 2 == 0 ? -7.0f : 7.0f);
+      _points.emplace_back(x, 0.0f, row % 2 == 0 ? 7.0f : -7.0f);
+    }
+  }
+  kel::Ref<ZUB_Unit> unit;
+
+  void FeedInput(float) override {
+    kel::InputState& in = _scene.System<kel::InputState>();
+    in.BeginFrame();
+    const kel::Vec3 at = unit->transform().Position();
+    kel::Vec3 goal = _points[_next];
+    if (glm::length(kel::Vec2(goal.x - at.x, goal.z - at.z)) < 0.9f) {
+      _next = (_next + 1) % _points.size();
+      goal = _points[_next];
+    }
+    kel::Vec2 d(goal.x - at.x, goal.z - at.z);
+    d /= glm::length(d);
+    const kel::Vec2 finger(270.0f + 150.0f * d.y, 480.0f - 150.0f * d.x);
+    if (!_down) {
+      in.TouchDown(0, kel::Vec2(270.0f, 480.0f));
+      _down = true;
+    } else {
+      in.TouchMove(0, finger);
+    }
+  }
+
+ private:
+  kel::Scene& _scene;
+  std::vector<kel::Vec3> _points;
+  size_t _next = 0;
+  bool _down = false;
+};
+
+void BM_FrameDemoTwoBots(benchmark::State& state) {
+  kel::Scene scene;
+  kel::LoadError error;
+  if (!kel::SceneLoader::LoadFile(scene, KELDRON_SOURCE_DIR "/assets/levels/economy.json", error)) {
+    state.SkipWithError(error.ToString().c_str());
+    return;
+  }
+  const float dt = 1.0f / 60.0f;
+  std::vector<ZUB_Dirty*> dirts;
+  scene.FindAll<ZUB_Dirty>(dirts, true);
+  for (ZUB_Dirty* d : dirts) d->MAX = 1 << 30;
+  scene.Frame(dt);
+  ZUB_GUI* gui = scene.FindFirst<ZUB_GUI>();
+  ZUB_Storage* storage = gui->_storage.Get();
+  storage->MONEY(ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price);
+  gui->OnBuyBot1();
+  gui->OnBuyBot2();
+  std::vector<ZUB_Heap*> heaps;
+  scene.FindAll<ZUB_Heap>(heaps, true);
+  for (ZUB_Heap* h : heaps) h->_cheat = true;
+
+  // The player fills up at the source, then goes painting; the bots fetch their own.
+  ZUB_Unit* unit = scene.FindFirst<ZUB_Unit>();
+  ZUB_Heap* heap = unit->Owner().GetComponent<ZUB_Heap>();
+  auto place = [&](const kel::Vec3& p) {
+    auto* mover = unit->Owner().GetComponent<kel::CharacterMover>();
+    mover->SetEnabled(false);
+    unit->transform().SetPosition(p);
+    mover->SetEnabled(true);
+  };
+  place(scene.FindFirst<ZUB_Sources>()->transform().Position());
+  for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) scene.Frame(dt);
+  place(kel::Vec3(-10.6f, 0.0f, -7.0f));
+  scene.System<RowDriver>().unit = unit;
+  for (int i = 0; i < 3000; ++i) scene.Frame(dt);  // warm up: pools, paths, lists and points settle
+
+  std::vector<ZUB_Bot*> bots;
+  scene.FindAll<ZUB_Bot>(bots);
+  RunReport& report = scene.System<RunReport>();
+  const int64_t stamps = report.Stamps();
+  const uint64_t allocs = kel::bench::Allocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    scene.Frame(dt);
+    ++frames;
+  }
+  const double per_frame = static_cast<double>(kel::bench::Allocations() - allocs) / static_cast<double>(frames);
+  kel::bench::FigureTime(state, "frame_demo_2bots", "us");
+  kel::bench::Figure(state, "allocs_per_frame_2bots", per_frame, "allocations");
+  state.counters["bots_working"] = static_cast<double>(bots.size());
+  state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FrameDemoTwoBots)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+}  // namespace

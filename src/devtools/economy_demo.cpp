@@ -1,0 +1,265 @@
+#include "devtools/economy_demo.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "bots/zub_bot.h"
+#include "carrying/zub_unit.h"
+#include "devtools/steer_demo.h"
+#include "economy/zub_gui.h"
+#include "economy/zub_holder.h"
+#include "economy/zub_stuf.h"
+#include "economy/zub_upgrade.h"
+#include "platform/app/options.h"
+#include "platform/input/input_state.h"
+#include "platform/ui/ui_rect.h"
+#include "repair/zub_repair.h"
+
+namespace econ_demo {
+namespace {
+
+constexpr int32_t kBotsPrice = ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price;
+constexpr int kFramesAfterWin = 300;  // 5 s of the finished road before the run ends
+constexpr int kSettleFrames = 10;  // between taps, so each shows on its own
+
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", v);
+  return buf;
+}
+
+}  // namespace
+
+EconomyPilot::EconomyPilot(kel::Scene& scene) : _scene(scene) {
+  _unit = scene.FindFirst<ZUB_Unit>();
+  _gui = scene.FindFirst<ZUB_GUI>();
+  _holder = scene.FindFirst<ZUB_Holder>();
+  _repair = scene.FindFirst<ZUB_Repair>();
+  std::vector<ZUB_Stuf*> items;
+  scene.FindAll<ZUB_Stuf>(items);
+  for (ZUB_Stuf* s : items) _items.emplace_back(s);
+  if (ZUB_Holder* holder = _holder.Get()) _holder_at = holder->transform().Position();
+  if (ZUB_Upgrade* shop = scene.FindFirst<ZUB_Upgrade>()) _shop_at = shop->transform().Position();
+  if (!_unit || !_gui || !_repair || !scene.FindFirst<ZUB_Upgrade>())
+    _problem = "the level has no worker, display, repair level or shop trigger";
+}
+
+bool EconomyPilot::Near(const kel::Vec3& p, float r) const {
+  const kel::Vec3 at = _unit->transform().Position();
+  return glm::length(kel::Vec2(p.x - at.x, p.z - at.z)) < r;
+}
+
+std::optional<kel::Vec2> EconomyPilot::DriveTo(const kel::Vec3& goal) const {
+  const kel::Vec3 at = _unit->transform().Position();
+  kel::Vec2 d(goal.x - at.x, goal.z - at.z);
+  const float length = glm::length(d);
+  if (length < 1e-4f) return std::nullopt;
+  d /= length;
+  // The driver sends a drag (mx, my) to the world direction (-my, 0, mx).
+  return kel::Vec2(steer::kCentreX + std::round(steer::kReach * d.y),
+                   steer::kCentreY + std::round(-steer::kReach * d.x));
+}
+
+void EconomyPilot::StartPress(const char* path) {
+  kel::SceneObject* object = _scene.Find(path);
+  const kel::UiRect* rect = object ? object->GetComponent<kel::UiRect>() : nullptr;
+  if (!rect || !object->IsShown()) {
+    _problem = std::string("cannot press ") + path;
+    return;
+  }
+  _pressing = path;
+  _press_frame = 0;
+  _press_at = rect->ScreenRect().Center();
+}
+
+std::optional<kel::Vec2> EconomyPilot::Decide() {
+  if (_phase != Phase::won && !_repair->GetCurrentBlocks()) _phase = Phase::won;
+  ZUB_Storage* storage = _gui->_storage.Get();
+  const int32_t money = storage ? storage->MONEY() : 0;
+  switch (_phase) {
+    case Phase::collect: {
+      const kel::Vec3 at = _unit->transform().Position();
+      const ZUB_Stuf* next = nullptr;
+      float best = 1e9f;
+      for (const auto& ref : _items) {
+        const ZUB_Stuf* s = ref.Get();
+        if (!s || s->_owner) continue;  // taken or flying
+        const float d = glm::length(s->transform().Position() - at);
+        if (d < best) best = d, next = s;
+      }
+      if (next) return DriveTo(next->transform().Position());
+      _phase = _holder ? Phase::holder : Phase::to_shop;
+      return std::nullopt;
+    }
+    case Phase::holder:
+      if (!_holder) {
+        _phase = Phase::to_shop;
+        return std::nullopt;
+      }
+      if (Near(_holder_at, 0.5f)) return std::nullopt;  // stand in it while it takes its money
+      return DriveTo(_holder_at);
+    case Phase::to_shop:
+      if (money < kBotsPrice) {
+        _problem = "not enough money for both bots: " + std::to_string(money);
+        return std::nullopt;
+      }
+      if (_gui->IsBusy()) {
+        _phase = Phase::buy;
+        _presses = {kTab2, kBuyBot1, kBuyBot2};
+        _wait = kSettleFrames;
+        return std::nullopt;
+      }
+      return DriveTo(_shop_at);
+    case Phase::buy:
+      return std::nullopt;  // presses are made in FeedInput
+    case Phase::close:
+      return std::nullopt;
+    case Phase::idle:
+      return std::nullopt;
+    case Phase::won:
+      if (++_won_frames >= kFramesAfterWin) _finished = true;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void EconomyPilot::FeedInput(float) {
+  kel::InputState& in = _scene.System<kel::InputState>();
+  in.BeginFrame();
+  if (!_problem.empty() || _finished) _scene.RequestStop();
+  if (!_pressing.empty()) {
+    if (_press_frame == 0) in.TouchDown(0, _press_at);
+    else in.TouchUp(0, _press_at);
+    if (++_press_frame == 2) {
+      Segment s;
+      s.frames = 2;
+      s.press = _pressing;
+      _segments.push_back(s);
+      _pressed_last = false;
+      _pressing.clear();
+      _wait = kSettleFrames;
+    }
+    return;
+  }
+  if (_problem.empty() && (_phase == Phase::buy || _phase == Phase::close) && !_down) {
+    if (_wait > 0) {
+      --_wait;
+      Record(std::nullopt);
+      return;
+    }
+    if (_phase == Phase::buy && !_presses.empty()) {
+      const char* next = _presses.front();
+      _presses.erase(_presses.begin());
+      StartPress(next);
+      if (!_pressing.empty()) {
+        FeedInput(0.0f);
+        return;
+      }
+    } else if (_phase == Phase::buy) {
+      // A tap on open ground above the panel closes it.
+      _phase = Phase::close;
+      const kel::Vec2 tap(100.0f, 700.0f);
+      in.TouchDown(0, tap);
+      _down = true;
+      _finger = tap;
+      Record(tap);
+      return;
+    }
+  }
+  if (_phase == Phase::close && _down) {
+    in.TouchUp(0, _finger);
+    _down = false;
+    Record(std::nullopt);
+    _phase = Phase::idle;
+    return;
+  }
+  const std::optional<kel::Vec2> finger = _problem.empty() && !_finished ? Decide() : std::nullopt;
+  if (finger && !_down) {
+    // A drag begins where the finger lands: it goes down at the rest point, then drags.
+    in.TouchDown(0, kel::Vec2(steer::kCentreX, steer::kCentreY));
+    _down = true;
+    _finger = kel::Vec2(steer::kCentreX, steer::kCentreY);
+    Record(_finger);
+  } else if (finger) {
+    if (*finger != _finger) in.TouchMove(0, *finger);
+    _finger = *finger;
+    Record(_finger);
+  } else {
+    if (_down) in.TouchUp(0, _finger);
+    Record(std::nullopt);
+    _down = false;
+  }
+}
+
+void EconomyPilot::Record(const std::optional<kel::Vec2>& finger) {
+  // A frame that changes the finger is a segment of its own; frames that change nothing add up.
+  const bool changed = finger.has_value() != _pressed_last || (finger && *finger != _recorded_at);
+  if (changed) {
+    Segment s;
+    s.touch = true;
+    s.lift = !finger;
+    if (finger) s.at = *finger;
+    _segments.push_back(s);
+  } else if (!_segments.empty() && !_segments.back().touch && _segments.back().press.empty()) {
+    ++_segments.back().frames;
+  } else {
+    _segments.push_back(Segment{});
+  }
+  _pressed_last = finger.has_value();
+  if (finger) _recorded_at = *finger;
+}
+
+std::string EconomyPilot::ReplayJson() const {
+  std::string out = "{\"screen\": [540, 960], \"segments\": [\n";
+  for (size_t i = 0; i < _segments.size(); ++i) {
+    const Segment& s = _segments[i];
+    out += "  {";
+    if (!s.press.empty()) {
+      out += "\"press\": \"" + s.press + "\"";
+    } else {
+      if (s.frames != 1 || !s.touch) out += "\"frames\": " + std::to_string(s.frames) + (s.touch ? ", " : "");
+      if (s.touch) out += s.lift ? "\"touch\": null" : "\"touch\": [" + Number(s.at.x) + ", " + Number(s.at.y) + "]";
+    }
+    out += i + 1 < _segments.size() ? "},\n" : "}\n";
+  }
+  out += "]}\n";
+  return out;
+}
+
+void Install() {
+  kel::app::DeclareFlag("--economy-demo", "play the economy level with a scripted player and print its replay");
+  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+    // A replay feeds the input itself; the pilot would fight it.
+    if (options.Has("--economy-demo") && options.replay.empty()) scene.System<EconomyPilot>();
+  });
+  // Every run of a level with helper bots says how many of them are at work when it ends.
+  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions&) {
+    std::vector<ZUB_Bot*> all;
+    scene.FindAll<ZUB_Bot>(all, true);
+    if (all.empty()) return true;
+    size_t working = 0;
+    for (const ZUB_Bot* bot : all) working += bot->IsActiveAndEnabled() ? 1 : 0;
+    std::fprintf(stderr, "keldron: %zu of %zu helper bots at work\n", working, all.size());
+    return true;
+  });
+  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+    if (!options.Has("--economy-demo")) return true;
+    const EconomyPilot* pilot = scene.FindSystem<EconomyPilot>();
+    if (!pilot) {
+      std::fprintf(stderr, "keldron: --economy-demo plays the level itself and cannot follow a --replay\n");
+      return false;
+    }
+    if (!pilot->Problem().empty()) {
+      std::fprintf(stderr, "keldron: --economy-demo: %s\n", pilot->Problem().c_str());
+      return false;
+    }
+    if (!pilot->Finished()) {
+      std::fprintf(stderr, "keldron: --economy-demo: the level was not won within the frames given (--frames)\n");
+      return false;
+    }
+    std::fputs(pilot->ReplayJson().c_str(), stdout);
+    return true;
+  });
+}
+
+}  // namespace econ_demo

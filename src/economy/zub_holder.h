@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/zub_storage.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_label.h"
+
+/// An unlock holder: a zone with a price. While the player's unit stands in it, money flows from
+/// the unit into the zone at `_NUM_PER_SECOND`; paid in full, it shows `_TO_BORN`, hides
+/// `_TO_DIE`, saves 0 under `_SAVE_NAME`, logs "Destroy" and removes itself, and it does all of
+/// that again at once at every later start. Partial payment lives in memory only.
+class ZUB_Holder : public kel::Component {
+ public:
+  std::string SAVE_NAME;
+  int32_t NUM_NEED = 0;
+  int32_t NUM_PER_SECOND = 0;
+  std::vector<kel::Ref<kel::SceneObject>> TO_BORN;
+  std::vector<kel::Ref<kel::SceneObject>> TO_DIE;
+  kel::Ref<ZUB_Storage> _storage;
+  /// Seconds of standing not yet turned into payment.
+  float _time = 0.0f;
+  /// Money paid so far.
+  int32_t _num = 0;
+  kel::Ref<kel::TextLabel> _text;
+  kel::Ref<kel::Image> _bar;
+  /// Set once paid: the holder takes nothing more while it waits to be removed.
+  bool _finished = false;
+
+  void Inject(kel::Container& c) override;
+  void Wake() override;
+  void OnTriggerStay(kel::Collider& other) override;
+
+ private:
+  void Pay(class ZUB_Unit* unit);
+  void Finish();
+  void ShowPaid();
+};
