@@ -504,6 +504,12 @@ const std::vector<BadFileCase>& BadFileCases() {
                  "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
                  "WITHOUT ROWID; INSERT INTO kv VALUES('coins', 3);");
        }},
+      {"kv table hidden behind a damaged schema entry",
+       [](const std::string& path) {
+         RawExec(path,
+                 "CREATE TABLE kv(ke9 TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                 "PRAGMA writable_schema = ON; UPDATE sqlite_master SET type = 'tablE' WHERE name = 'kv';");
+       }},
       {"schema of a format SQLite does not know",
        [](const std::string& path) {
          RawExec(path, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;");

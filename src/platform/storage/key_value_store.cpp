@@ -209,8 +209,8 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool rea
   bool has_kv = false;
   std::string other_table;
   rc = Query(db,
-             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-             "ESCAPE '\\'",
+             "SELECT name FROM sqlite_master WHERE type = 'table' COLLATE NOCASE AND name NOT LIKE "
+             "'sqlite\\_%' ESCAPE '\\'",
              [&](sqlite3_stmt* s) {
                std::string name = ColumnText(s, 0);
                if (name == "kv") {
@@ -305,11 +305,13 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool rea
       {&_delete_all, "DELETE FROM kv"},
   };
   for (const auto& [stmt, sql] : statements) {
-    if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+    const int prepared = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+    if (prepared != SQLITE_OK) {
+      // Our own statements fail only on a schema that is not ours after all.
       why = sqlite3_errmsg(_db);
       loaded.clear();
       CloseFile();
-      return Outcome::failed;
+      return IsCorruption(prepared) ? Outcome::not_a_save : Outcome::failed;
     }
   }
   return Outcome::ok;
