@@ -16,6 +16,7 @@
 #include "carrying/zub_unit.h"
 #include "devtools/run_report.h"
 #include "figures.h"
+#include "row_driver.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/input_state.h"
 #include "platform/scene/scene.h"
@@ -23,45 +24,6 @@
 #include "repair/zub_painter.h"
 
 namespace {
-
-/// Drags the worker back and forth across both blocks, for ever (waypoints fixed in advance).
-class RowDriver : public kel::SceneSystem {
- public:
-  explicit RowDriver(kel::Scene& scene) : _scene(scene) {
-    for (int row = 0; row < 5; ++row) {
-      const float x = -9.6f + 0.9f * static_cast<float>(row);
-      _points.emplace_back(x, 0.0f, row % 2 == 0 ? -5.6f : 5.6f);
-      _points.emplace_back(x, 0.0f, row % 2 == 0 ? 5.6f : -5.6f);
-    }
-  }
-  kel::Ref<ZUB_Unit> unit;
-
-  void FeedInput(float) override {
-    kel::InputState& in = _scene.System<kel::InputState>();
-    in.BeginFrame();
-    const kel::Vec3 at = unit->transform().Position();
-    kel::Vec3 goal = _points[_next];
-    if (glm::length(kel::Vec2(goal.x - at.x, goal.z - at.z)) < 0.9f) {
-      _next = (_next + 1) % _points.size();
-      goal = _points[_next];
-    }
-    kel::Vec2 d(goal.x - at.x, goal.z - at.z);
-    d /= glm::length(d);
-    const kel::Vec2 finger(270.0f + 150.0f * d.y, 480.0f - 150.0f * d.x);
-    if (!_down) {
-      in.TouchDown(0, kel::Vec2(270.0f, 480.0f));
-      _down = true;
-    } else {
-      in.TouchMove(0, finger);
-    }
-  }
-
- private:
-  kel::Scene& _scene;
-  std::vector<kel::Vec3> _points;
-  size_t _next = 0;
-  bool _down = false;
-};
 
 void BM_FrameWorkerPainting(benchmark::State& state) {
   kel::Scene scene;
@@ -90,7 +52,7 @@ void BM_FrameWorkerPainting(benchmark::State& state) {
   place(scene.FindFirst<ZUB_Sources>()->transform().Position());
   for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) scene.Frame(dt);
   place(kel::Vec3(-9.6f, 0.0f, -5.6f));
-  scene.System<RowDriver>().unit = unit;
+  scene.System<kel::bench::RowDriver>().Lay(unit, -9.6f, 5.6f);
   for (int i = 0; i < 300; ++i) scene.Frame(dt);  // warm up: pools, lists and stages settle
 
   RunReport& report = scene.System<RunReport>();

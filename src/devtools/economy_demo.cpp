@@ -5,6 +5,7 @@
 
 #include "bots/zub_bot.h"
 #include "carrying/zub_unit.h"
+#include "devtools/pilot_end.h"
 #include "devtools/steer_demo.h"
 #include "economy/zub_gui.h"
 #include "economy/zub_holder.h"
@@ -244,21 +245,7 @@ void Install() {
   });
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--economy-demo")) return true;
-    const EconomyPilot* pilot = scene.FindSystem<EconomyPilot>();
-    if (!pilot) {
-      std::fprintf(stderr, "keldron: --economy-demo plays the level itself and cannot follow a --replay\n");
-      return false;
-    }
-    if (!pilot->Problem().empty()) {
-      std::fprintf(stderr, "keldron: --economy-demo: %s\n", pilot->Problem().c_str());
-      return false;
-    }
-    if (!pilot->Finished()) {
-      std::fprintf(stderr, "keldron: --economy-demo: the level was not won within the frames given (--frames)\n");
-      return false;
-    }
-    std::fputs(pilot->ReplayJson().c_str(), stdout);
-    return true;
+    return devtools::FinishPilotRun<EconomyPilot>(scene, "--economy-demo");
   });
 }
 

@@ -7,6 +7,7 @@
 #include "carrying/zub_sources.h"
 #include "carrying/zub_stack.h"
 #include "carrying/zub_unit.h"
+#include "devtools/pilot_end.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
 #include "platform/paint/paintable_surface.h"
@@ -201,21 +202,7 @@ void Install() {
   });
   kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--steer-demo")) return true;
-    const DemoPilot* pilot = scene.FindSystem<DemoPilot>();
-    if (!pilot) {
-      std::fprintf(stderr, "keldron: --steer-demo plays the level itself and cannot follow a --replay\n");
-      return false;
-    }
-    if (!pilot->Problem().empty()) {
-      std::fprintf(stderr, "keldron: --steer-demo: %s\n", pilot->Problem().c_str());
-      return false;
-    }
-    if (!pilot->Finished()) {
-      std::fprintf(stderr, "keldron: --steer-demo: the level was not won within the frames given (--frames)\n");
-      return false;
-    }
-    std::fputs(pilot->ReplayJson().c_str(), stdout);
-    return true;
+    return devtools::FinishPilotRun<DemoPilot>(scene, "--steer-demo");
   });
 }
 

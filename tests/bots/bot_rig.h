@@ -30,6 +30,7 @@
 #include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "repair/zub_stage.h"
+#include "support/staged_core.h"
 #include "worker/zub_animation.h"
 #include "worker/zub_equipment.h"
 
@@ -89,13 +90,10 @@ struct Rig {
   std::vector<kel::ChangeCounter*> counters;
 
   Rig() {
-    store.OpenInMemory();
-    scene.SetStore(&store);
-    staging = scene.CreateObject("staging");
-    staging->SetActive(false);
-    installer = scene.CreateObject("Composition", staging)->AddComponent<MainInstaller>();
-    installer->GAME_VERSION = 7;
-    storage = scene.CreateObject("Storage", staging)->AddComponent<ZUB_Storage>();
+    const test::StagedCore core = test::StageCore(scene, store);
+    staging = core.staging;
+    installer = core.installer;
+    storage = core.storage;
     installer->STORAGE = storage;
     painter = scene.CreateObject("Painter", staging)->AddComponent<ZUB_Painter>();
     installer->PAINTER = painter;

@@ -23,6 +23,7 @@
 #include "repair/zub_repair.h"
 #include "repair/zub_stage.h"
 #include "support/recorder.h"
+#include "support/staged_core.h"
 
 namespace rig {
 
@@ -97,13 +98,10 @@ struct Rig {
   float next_x = 0.0f;
 
   Rig() {
-    store.OpenInMemory();
-    scene.SetStore(&store);
-    staging = scene.CreateObject("staging");
-    staging->SetActive(false);
-    installer = scene.CreateObject("Composition", staging)->AddComponent<MainInstaller>();
-    installer->GAME_VERSION = 7;
-    storage = scene.CreateObject("Storage", staging)->AddComponent<ZUB_Storage>();
+    const test::StagedCore core = test::StageCore(scene, store);
+    staging = core.staging;
+    installer = core.installer;
+    storage = core.storage;
     scene.CreateObject("Signal log", staging)->AddComponent<SignalLog>()->log = &log;
     repair = scene.CreateObject("Repair", staging)->AddComponent<ZUB_Repair>();
     brush = scene.CreateObject("Brush", staging)->AddComponent<kel::PaintSphere>();

@@ -24,6 +24,7 @@
 #include "platform/storage/key_value_store.h"
 #include "repair/zub_brush.h"
 #include "repair/zub_painter.h"
+#include "support/staged_core.h"
 #include "worker/izub_display.h"
 #include "worker/zub_animation.h"
 #include "worker/zub_driver.h"
@@ -64,13 +65,10 @@ struct Rig {
   ZUB_Stack* asphalt_station;
 
   explicit Rig(bool with_display = false) {
-    store.OpenInMemory();
-    scene.SetStore(&store);
-    staging = scene.CreateObject("staging");
-    staging->SetActive(false);
-    installer = scene.CreateObject("Composition", staging)->AddComponent<MainInstaller>();
-    installer->GAME_VERSION = 7;
-    storage = scene.CreateObject("Storage", staging)->AddComponent<ZUB_Storage>();
+    const test::StagedCore core = test::StageCore(scene, store);
+    staging = core.staging;
+    installer = core.installer;
+    storage = core.storage;
     installer->STORAGE = storage;
     input = scene.CreateObject("Input", staging)->AddComponent<ZUB_Input>();
     installer->INPUT = input;
