@@ -37,11 +37,9 @@ class RimPainter {
  private:
   using f32x4 = float __attribute__((vector_size(16)));
 
-  template <int kLevels>
+  template <int kLevels, bool kLift>
   bool PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally, int32_t& x0,
                int32_t& x1) const;
-  /// The strengths (0..255) of four texels at squared distances d2; 0 outside `lanes`.
-  span::i32x4 Strengths(f32x4 d2, span::i32x4 lanes) const;
 
   const uint8_t* _pixels_end;
   const TexelGrid& _grid;
@@ -52,12 +50,14 @@ class RimPainter {
   float _r2;
   // Strength terms, as Blender holds them.
   float _strength, _hardness, _inv_radius;
-  int32_t _alpha;
-  PaintBlend _mode;
-  // Blend terms per channel, repeated over two texels: a mix target and a lift source.
-  span::u16x8 _target;
-  span::u16x8 _lift_source;
-  span::i32x4 _weight_is_k, _weight_is_ka;  // -1 where the weight is the strength, or the strength times alpha
+  // The blend at each strength byte k, as Blender::Apply makes it. Normal and replace mix each
+  // channel: out = (v * mix[k][c] + mix[k][4 + c]) / 255, the weight's complement and the target
+  // times the weight plus 127; add lifts: out = min(255, v + lift byte c of lift[k]). Strength 0
+  // leaves every texel as it is in both forms.
+  bool _lift = false;
+  int32_t _top_k = 0;  // the largest strength any texel takes; entries above it are unused
+  alignas(16) uint16_t _mix[256][8];
+  uint32_t _lift_bytes[256];
   int _levels = 0;
   span::u8x16 _low[kMaxLevels];
   span::u8x16 _width[kMaxLevels];

@@ -129,12 +129,17 @@ struct Setup {
   i32x4 solid_within[kMaxLevels];
 };
 
-// Bit i set when lane i of the mask is set.
+// Bit i set when lane i of the mask is set (each lane is 0 or -1).
 inline uint32_t LaneBits(i32x4 mask) {
+#if defined(__SSE__)
+  using f32x4 = float __attribute__((vector_size(16)));
+  return static_cast<uint32_t>(__builtin_ia32_movmskps(reinterpret_cast<f32x4>(mask)));
+#else
   i32x4 v = mask & i32x4{1, 2, 4, 8};
   v |= __builtin_shufflevector(v, v, 2, 3, 0, 1);
   v |= __builtin_shufflevector(v, v, 1, 0, 3, 2);
   return static_cast<uint32_t>(v[0]);
+#endif
 }
 
 // Four texels from px[i, i + 4) where the run px[0, n) has them, else the texels left in it
