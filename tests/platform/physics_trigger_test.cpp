@@ -178,5 +178,22 @@ TEST_F(PhysicsTriggers, MoverIsSeenByTriggersAndPassesThroughThem) {
   EXPECT_EQ(log[0], "2:Gate.enter Mover");
 }
 
+TEST_F(PhysicsTriggers, AColliderResizedInsideATriggerStaysAndLeavesWhenItNoLongerTouches) {
+  auto* gate = Make<BoxCollider>("Gate", Vec3(0, 0, 0), true);
+  gate->size = Vec3(2.0f);
+  gate->Refresh();
+  auto* walker = Make<SphereCollider>("Walker", Vec3(1.2f, 0, 0), false);
+  Step();
+  walker->radius = 0.4f;  // still reaches the gate (half size 1, centre at 1.2)
+  walker->Refresh();
+  Step();
+  walker->radius = 0.1f;  // no longer reaches it
+  walker->Refresh();
+  Step();
+  const Log expected = {"1:Gate.enter Walker", "1:Walker.enter Gate", "2:Gate.stay Walker",
+                        "2:Walker.stay Gate",  "3:Gate.exit Walker",  "3:Walker.exit Gate"};
+  EXPECT_EQ(log, expected);
+}
+
 }  // namespace
 }  // namespace kel

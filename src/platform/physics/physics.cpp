@@ -221,9 +221,10 @@ void Physics::SyncOne(Collider& c, bool force) {
   const bool rebuild = !body.synced || !(desc == body.desc) || !body.shape;
   if (rebuild || body.object.getUserIndex() != flags) {
     if (body.in_world) {
+      // Its contacts stay: a collider that changes size or shape inside a trigger stays inside,
+      // and the next step's pairs say whether it still touches (stay) or no longer does (exit).
       _world->world.removeCollisionObject(&body.object);
       body.in_world = false;
-      std::erase_if(_world->contacts, [&](const Contact& k) { return k.a == &c || k.b == &c; });
     }
     if (rebuild) {
       body.object.setCollisionShape(nullptr);
