@@ -111,7 +111,7 @@ void BM_RenderFrameWorker(benchmark::State& state) {
   RunReport& report = scene.System<RunReport>();
   const int64_t stamps = report.Stamps();
   int64_t frames = 0;
-  double draw_calls = 0;
+  double draw_calls = 0, draw_calls_sum = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.Frame(1.0f / 60.0f);
@@ -120,10 +120,12 @@ void BM_RenderFrameWorker(benchmark::State& state) {
     glFinish();
     ++frames;
     draw_calls = std::max(draw_calls, static_cast<double>(d.renderer.Stats().draw_calls));
+    draw_calls_sum += static_cast<double>(d.renderer.Stats().draw_calls);
   }
   kel::bench::FigureTime(state, "render_frame_worker", "ms");
   // The most of any measured frame: flying pieces and effects come and go.
   kel::bench::Figure(state, "draw_calls_worker", draw_calls, "calls");
+  state.counters["draw_calls_mean"] = draw_calls_sum / static_cast<double>(frames);
   state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RenderFrameWorker)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
