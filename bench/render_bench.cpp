@@ -1,6 +1,6 @@
-// Drawing the repair level on Mesa's software renderer, in a hidden 540 x 960 window of SDL's
-// offscreen driver (no display needed): time per frame, draw calls, and the bytes a paint stamp
-// sends to the GPU.
+// Drawing the repair level, and the worker level while its worker paints the road, on Mesa's
+// software renderer, in a hidden 540 x 960 window of SDL's offscreen driver (no display needed):
+// time per frame, draw calls, and the bytes a paint stamp sends to the GPU.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -11,13 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "carrying/zub_heap.h"
+#include "carrying/zub_sources.h"
+#include "carrying/zub_unit.h"
+#include "devtools/run_report.h"
 #include "figures.h"
 #include "platform/app/window.h"
 #include "platform/content/scene_loader.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
+#include "platform/physics/character_mover.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene.h"
+#include "repair/zub_dirty.h"
+#include "row_driver.h"
 
 namespace {
 
@@ -28,7 +35,7 @@ struct Drawn {
   bool ok = false;
   std::string error;
 
-  explicit Drawn(int samples = -1) {
+  explicit Drawn(int samples = -1, const std::string& level = "repair.json", int warm_up = 30) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     kel::Window::Options o;
     o.samples = samples;
@@ -37,11 +44,11 @@ struct Drawn {
     window = kel::Window::Open(o, error);
     if (!window || !renderer.Init(error)) return;
     kel::LoadError load;
-    if (!kel::SceneLoader::LoadFile(scene, std::string(KELDRON_SOURCE_DIR) + "/assets/levels/repair.json", load)) {
+    if (!kel::SceneLoader::LoadFile(scene, std::string(KELDRON_SOURCE_DIR) + "/assets/levels/" + level, load)) {
       error = load.ToString();
       return;
     }
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < warm_up; ++i) Frame();
     ok = true;
   }
   void Frame() {
@@ -71,6 +78,57 @@ void BM_RenderFrameRepair(benchmark::State& state) {
 }
 // Wall time: Mesa draws on its own threads, so the main thread's CPU time says little.
 BENCHMARK(BM_RenderFrameRepair)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The worker level drawn while its worker drives rows over the road and paints it, as in the
+// worker's frame benchmark: a loaded heap that never runs out (every spend still throws a piece),
+// stages that never complete, a finger fed each frame. Only the drawing is timed; the scene's
+// frame before it (which stamps the paint the drawing then uploads) is not.
+void BM_RenderFrameWorker(benchmark::State& state) {
+  Drawn d(-1, "worker.json", 0);
+  if (!d.ok) return state.SkipWithError(d.error.c_str());
+  kel::Scene& scene = d.scene;
+  ZUB_Unit* unit = scene.FindFirst<ZUB_Unit>();
+  ZUB_Sources* source = scene.FindFirst<ZUB_Sources>();
+  if (!unit || !source) return state.SkipWithError("the worker level has no worker or no source");
+  ZUB_Heap* heap = unit->Owner().GetComponent<ZUB_Heap>();
+  heap->SetLevel(2);
+  heap->_cheat = true;
+  std::vector<ZUB_Dirty*> dirts;
+  scene.FindAll<ZUB_Dirty>(dirts, true);
+  for (ZUB_Dirty* dirt : dirts) dirt->MAX = 1 << 30;
+  d.Frame();
+  auto place = [&](const kel::Vec3& p) {
+    auto* mover = unit->Owner().GetComponent<kel::CharacterMover>();
+    mover->SetEnabled(false);
+    unit->transform().SetPosition(p);
+    mover->SetEnabled(true);
+  };
+  place(source->transform().Position());
+  for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) d.Frame();
+  place(kel::Vec3(-9.6f, 0.0f, -5.6f));
+  scene.System<kel::bench::RowDriver>().Lay(unit, -9.6f, 5.6f);
+  for (int i = 0; i < 120; ++i) d.Frame();  // warm up: on the road, painting
+  RunReport& report = scene.System<RunReport>();
+  const int64_t stamps = report.Stamps();
+  int64_t frames = 0;
+  double draw_calls = 0, draw_calls_sum = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Frame(1.0f / 60.0f);
+    state.ResumeTiming();
+    d.renderer.Draw(scene, d.window->DrawableSize());
+    glFinish();
+    ++frames;
+    draw_calls = std::max(draw_calls, static_cast<double>(d.renderer.Stats().draw_calls));
+    draw_calls_sum += static_cast<double>(d.renderer.Stats().draw_calls);
+  }
+  kel::bench::FigureTime(state, "render_frame_worker", "ms");
+  // The most of any measured frame: flying pieces and effects come and go.
+  kel::bench::Figure(state, "draw_calls_worker", draw_calls, "calls");
+  state.counters["draw_calls_mean"] = draw_calls_sum / static_cast<double>(frames);
+  state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
+}
+BENCHMARK(BM_RenderFrameWorker)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 // One stamp on the shown road, then a frame: the bytes uploaded over the texels of the
 // rectangles the stamp changed (summed over every surface it reached).

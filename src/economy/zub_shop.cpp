@@ -24,6 +24,7 @@ void ZUB_Shop::FirstTick() {
   // -1 means nothing bought.
   _current_level = saved < -1 ? -1 : saved >= LevelCount() ? LevelCount() - 1 : saved;
   if (_current_level >= 0) Upgrade(LEVELS[static_cast<size_t>(_current_level)].VAL);
+  Refresh();
 }
 
 void ZUB_Shop::OnSignalGui(const ZUB_SignalGui&) { Refresh(); }

@@ -1,6 +1,7 @@
 #include "x_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <thread>
@@ -32,6 +33,33 @@ unsigned long FindXWindow(const std::string& title, double seconds) {
   }
   XCloseDisplay(d);
   return found;
+}
+
+bool GrabXWindow(unsigned long window, int& width, int& height, std::vector<unsigned char>& rgb) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  XWindowAttributes attr;
+  XImage* img = nullptr;
+  if (XGetWindowAttributes(d, window, &attr))
+    img = XGetImage(d, window, 0, 0, static_cast<unsigned>(attr.width), static_cast<unsigned>(attr.height), AllPlanes,
+                    ZPixmap);
+  const bool ok = img != nullptr;
+  if (ok) {
+    width = attr.width;
+    height = attr.height;
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const unsigned long px = XGetPixel(img, x, y);
+        unsigned char* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        out[0] = static_cast<unsigned char>((px & img->red_mask) >> __builtin_ctzl(img->red_mask));
+        out[1] = static_cast<unsigned char>((px & img->green_mask) >> __builtin_ctzl(img->green_mask));
+        out[2] = static_cast<unsigned char>((px & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+      }
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  return ok;
 }
 
 void CloseXWindow(unsigned long window) {
