@@ -162,10 +162,10 @@ def scenery(road_x, path_to, trees, cones, barriers):
     return [{"name": "Scenery", "children": objs}]
 
 
-def road_works(x, z_end):
-    """Cones along both edges of a road bed at x and barriers across it, beyond the blocks' ends."""
-    cones = [(x + side * 2.9, sign * (z_end + dz)) for side in (-1, 1) for sign in (-1, 1) for dz in (0.8, 2.4)]
-    barriers = [(x + dx, sign * (z_end + 3.2), 0) for dx in (-1.7, 0, 1.7) for sign in (-1, 1)]
+def road_works(x, z_end, sides=(-1, 1), barrier_gap=3.2):
+    """Cones along the given edges of a road bed at x and barriers across it, beyond the blocks' ends."""
+    cones = [(x + side * 2.9, sign * (z_end + dz)) for side in sides for sign in (-1, 1) for dz in (0.8, 2.4)]
+    barriers = [(x + dx, sign * (z_end + barrier_gap), 0) for dx in (-1.7, 0, 1.7) for sign in (-1, 1)]
     return cones, barriers
 
 
