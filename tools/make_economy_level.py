@@ -226,8 +226,12 @@ def road():
 
 def world():
     return [
-        {"name": "Main camera", "tag": "MainCamera", "position": [18, 24, 0], "rotation": [45, 270, 0],
-         "components": [{"type": "Camera", "field_of_view": 60}]},
+        # It follows the worker over the ground, keeping its offset and height: the holder, the shop
+        # and the far union each come into view as the worker walks to them.
+        {"name": "Main camera", "id": "main_camera", "tag": "MainCamera", "position": [18, 24, 0],
+         "rotation": [45, 270, 0], "components": [
+             {"type": "Camera", "field_of_view": 60},
+             {"type": "CameraMove", "cameraTransform": "@main_camera", "target": "@worker"}]},
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "ZUB_Ground"}, {"type": "NavWalkable"}]
             + wl.hidden_box([60, 1, 60])},
@@ -376,7 +380,7 @@ def level():
         c, b = wl.road_works(x, max(BLOCK_Z) + 2, sides=(side,), barrier_gap=5.5)
         cones += c
         barriers += b
-    objects += wl.scenery(UNION_X, 14.0, TREES, cones, barriers)
+    objects += wl.scenery(UNION_X, 32.0, TREES, cones, barriers)
     objects.append(wl.DEVELOPER_TOOLS)
     return {"name": "economy", "navigation": {"cell_size": 0.25, "agent_radius": 0.4}, "objects": objects}
 

@@ -155,10 +155,12 @@ def scenery(road_x, path_to, trees, cones, barriers):
         objs.append({"name": "Road bed %d" % (i + 1), "position": [x, -0.03, 0], "components": bed})
     palette = [None, ORANGE, None, AUTUMN, None, None, ORANGE]
     objs += [tree("Tree %d" % (i + 1), at, sc, palette[i % len(palette)]) for i, (at, sc) in enumerate(trees)]
-    objs += [{"model": "../models/cone.gltf", "name": "Cone %d" % (i + 1), "position": [x, 0, z]}
+    cone = {n: {"MeshRenderer": NO_SHADOW} for n in ("Cone", "Cone/Band")}
+    objs += [{"model": "../models/cone.gltf", "name": "Cone %d" % (i + 1), "position": [x, 0, z], "overrides": cone}
              for i, (x, z) in enumerate(cones)]
+    barrier = {n: {"MeshRenderer": NO_SHADOW} for n in ("Barrier", "Barrier/Red", "Barrier/White")}
     objs += [{"model": "../models/barrier.gltf", "name": "Barrier %d" % (i + 1), "position": [x, 0, z],
-              "rotation": [0, yaw, 0]} for i, (x, z, yaw) in enumerate(barriers)]
+              "rotation": [0, yaw, 0], "overrides": barrier} for i, (x, z, yaw) in enumerate(barriers)]
     return [{"name": "Scenery", "children": objs}]
 
 
@@ -241,6 +243,7 @@ def worker():
                 text("0/0", 60), {"type": "ZUB_Capacity", "_HEAP": "@worker", "_MUL": 1}]}]}
 
 
+NO_SHADOW = {"cast_shadows": False}  # small props: a shadow pass each is not worth their draws
 KERBS = ["Y_UP", "Y_RIGHT", "Y_DOWN", "Y_LEFT", "C_RU", "C_RD", "C_LD", "C_LU"]  # a kerb all round
 
 
@@ -249,7 +252,7 @@ def block(name, bid, z):
         "_START_STAGE": "@%s_rock" % bid, "_CLEAR_FINISH": "@%s_clear" % bid,
         "_STAGES": ["@%s_rock" % bid, "@%s_asphalt" % bid, "@%s_done" % bid, "@%s_clear" % bid]},
         **{k: True for k in KERBS})}}
-    overrides.update({"Pieces/" + k: {"active": True} for k in KERBS})
+    overrides.update({"Pieces/" + k: {"active": True, "MeshRenderer": NO_SHADOW} for k in KERBS})
     return {"prefab": "../prefabs/road_block.json", "name": name, "id": bid, "position": [BLOCK_X, 0, z],
             "overrides": overrides,
             "children": [
