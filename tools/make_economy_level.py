@@ -39,6 +39,16 @@ MONEY_ITEMS = [[2.0, 0.0, 1.5], [4.0, 0.0, 2.0], [6.0, 0.0, 2.5], [8.0, 0.0, 3.0
 MONEY_VALUE = 40
 HOLDER_PRICE = 50
 HOLDER_RATE = 25
+ROW = (0.45, 0.3, 0.2, 0.85)        # a row of the shop panel, on its cream sheet
+SHEET = (0.99, 0.93, 0.8, 0.97)
+TAB = (0.93, 0.8, 0.58)
+# (x, z) and scale: along both sides, clear of the money, the holder and the record's route, and
+# beyond the road towards the horizon.
+TREES = [((-2, -16), 1.3), ((6, -15.5), 1.1), ((12, -12), 1.2), ((-10, -15), 1.4), ((-20, -14), 1.2),
+         ((-28, -18), 1.5), ((2, 16), 1.2), ((10, 13), 1.1), ((-6, 16), 1.3), ((-14, 16.5), 1.4),
+         ((-22, 14), 1.2), ((-30, 17), 1.5), ((-21, -4), 1.3), ((-23, 4), 1.4), ((-27, -8), 1.5),
+         ((-29, 6.5), 1.3), ((-36, -1), 1.6), ((-24, 0.5), 1.2), ((15, -9), 1.2), ((16, 10), 1.3),
+         ((-33, 12), 1.4), ((-34, -13), 1.3)]
 
 
 def ref(i):
@@ -53,8 +63,8 @@ def ui(anchor, size, position=(0, 0), pivot=(0.5, 0.5), target=True, stretch=Non
     return r
 
 
-def label(name, text, anchor, size, position=(0, 0), oid=None, active=True):
-    o = {"name": name, "components": [ui(anchor, size, position, target=False), {"type": "TextLabel", "text": text}]}
+def label(name, text, anchor, size, position=(0, 0), oid=None, active=True, letters=52):
+    o = {"name": name, "components": [ui(anchor, size, position, target=False), wl.text(text, letters)]}
     if oid:
         o["id"] = oid
     if not active:
@@ -62,8 +72,9 @@ def label(name, text, anchor, size, position=(0, 0), oid=None, active=True):
     return o
 
 
-def button(name, oid, anchor, size, position, text, active=True, children=()):
-    o = {"name": name, "id": oid, "components": [ui(anchor, size, position), {"type": "Image"}, {"type": "Button"}],
+def button(name, oid, anchor, size, position, text, active=True, children=(), rgb=wl.BUTTON):
+    o = {"name": name, "id": oid, "components": [ui(anchor, size, position), wl.image(rgb, 50),
+                                                 {"type": "Button", "pressed_color": wl.color(0.85, 0.55, 0.2)}],
          "children": [label("Text", text, (0.5, 0.5), size)] + list(children)}
     if not active:
         o["active"] = False
@@ -163,7 +174,7 @@ def holder_prefab():
             {"type": "ZUB_Holder", "_SAVE_NAME": "HOLDER", "_NUM_NEED": 100, "_NUM_PER_SECOND": 20}],
         "children": [
             {"name": "Pad", "position": [0, 0.02, 0], "components": wl.box([3, 0.04, 3], (0.95, 0.8, 0.2))},
-            {"name": "Paid", "position": [0, 2.2, 0], "components": [{"type": "TextLabel", "text": "0/0"}]},
+            {"name": "Paid", "position": [0, 2.2, 0], "components": [wl.text("0/0", 60)]},
             {"name": "Bar", "position": [0, 1.8, 0], "components": [{"type": "Image", "fill": 0}]}]}}
 
 
@@ -215,11 +226,15 @@ def road():
 
 def world():
     return [
-        {"name": "Main camera", "tag": "MainCamera", "position": [18, 24, 0], "rotation": [45, 270, 0],
-         "components": [{"type": "Camera", "field_of_view": 60}]},
+        # It follows the worker over the ground, keeping its offset and height: the holder, the shop
+        # and the far union each come into view as the worker walks to them.
+        {"name": "Main camera", "id": "main_camera", "tag": "MainCamera", "position": [18, 24, 0],
+         "rotation": [45, 270, 0], "components": [
+             {"type": "Camera", "field_of_view": 60},
+             {"type": "CameraMove", "cameraTransform": "@main_camera", "target": "@worker"}]},
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "ZUB_Ground"}, {"type": "NavWalkable"}]
-            + wl.box([60, 1, 60], (0.35, 0.55, 0.3))},
+            + wl.hidden_box([60, 1, 60])},
         {"prefab": "../prefabs/material_source.json", "name": "Material source", "id": "source",
          "position": wl.SOURCE},
         {"prefab": "../prefabs/rock_station.json", "name": "Rock station", "id": "rock_station",
@@ -291,34 +306,36 @@ def bots():
 
 def shop_panel():
     heap_shop = {"name": "Heap shop", "components": [
-        ui((0.5, 0.5), (900, 220), (0, 0)), {"type": "Image"},
+        ui((0.5, 0.5), (900, 220), (0, 0)), wl.image(ROW, 40),
         {"type": "ZUB_Shop", "_SAVE_NAME": "SHOP_HEAP", "_UGRADE": ["@worker"],
          "_LEVELS": [{"VAL": 1, "PRICE": 50}, {"VAL": 2, "PRICE": 150}],
          "_PRICE": "@heap_price", "_VAL": "@heap_val", "_BTN": "@heap_buy", "_MAX": "@heap_max"}],
         "children": [
-            label("Title", "Bigger heap", (0, 0.5), (360, 120), (220, 0)),
+            label("Title", "Bigger heap", (0, 0.5), (360, 120), (220, 0), letters=46),
             label("Value", "", (0.5, 0.5), (160, 120), (0, 0), "heap_val"),
             {"name": "Buy", "id": "heap_buy", "components": [
-                ui((1, 0.5), (280, 150), (-170, 0)), {"type": "Image"}, {"type": "Button"}],
+                ui((1, 0.5), (280, 150), (-170, 0)), wl.image(wl.BUTTON, 50),
+                {"type": "Button", "pressed_color": wl.color(0.85, 0.55, 0.2)}],
              "children": [label("Price", "", (0.5, 0.5), (280, 150), oid="heap_price")]},
             label("Max", "MAX", (1, 0.5), (280, 150), (-170, 0), "heap_max", active=False)]}
     speed_shop = {"name": "Station speed", "components": [
-        ui((0.5, 0.5), (900, 200), (0, -230)), {"type": "Image"},
+        ui((0.5, 0.5), (900, 200), (0, -230)), wl.image(ROW, 40),
         {"type": "ZUB_Shop", "_SAVE_NAME": "SHOP_SPEED", "_UGRADE": ["@rock_station"],
          "_LEVELS": [{"VAL": 1, "PRICE": 80}, {"VAL": 2, "PRICE": 160}],
          "_PRICE": "@speed_price", "_VAL": "@speed_val", "_BTN": "@speed_buy", "_MAX": "@speed_max"}],
         "children": [
-            label("Title", "Faster roller", (0, 0.5), (360, 120), (220, 0)),
+            label("Title", "Faster roller", (0, 0.5), (360, 120), (220, 0), letters=46),
             label("Value", "", (0.5, 0.5), (160, 120), (0, 0), "speed_val"),
             {"name": "Buy", "id": "speed_buy", "components": [
-                ui((1, 0.5), (280, 150), (-170, 0)), {"type": "Image"}, {"type": "Button"}],
+                ui((1, 0.5), (280, 150), (-170, 0)), wl.image(wl.BUTTON, 50),
+                {"type": "Button", "pressed_color": wl.color(0.85, 0.55, 0.2)}],
              "children": [label("Price", "", (0.5, 0.5), (280, 150), oid="speed_price")]},
             label("Max", "MAX", (1, 0.5), (280, 150), (-170, 0), "speed_max", active=False)]}
 
     def bot_row(n, y, price):
-        return {"name": "Bot %d" % n, "components": [ui((0.5, 0.5), (900, 200), (0, y)), {"type": "Image"}],
+        return {"name": "Bot %d" % n, "components": [ui((0.5, 0.5), (900, 200), (0, y)), wl.image(ROW, 40)],
                 "children": [
-                    label("Title", "Helper %d" % n, (0, 0.5), (360, 120), (220, 0)),
+                    label("Title", "Helper %d" % n, (0, 0.5), (360, 120), (220, 0), letters=46),
                     button("Buy", "buy_bot_%d" % n, (1, 0.5), (280, 150), (-170, 0), "$%d" % price),
                     label("Max", "HIRED", (1, 0.5), (280, 150), (-170, 0), "max_bot_%d" % n, active=False)]}
 
@@ -328,12 +345,12 @@ def shop_panel():
              "components": [ui((0, 0), (0, -160), (0, -80), stretch=(1, 1), target=False)],
              "children": [bot_row(1, 230, 120), bot_row(2, 0, 180), speed_shop]}
     return {"name": "Shop", "id": "shop_panel", "active": False,
-            "components": [ui((0, 0), (0, 900), pivot=(0.5, 0), stretch=(1, 0)), {"type": "Image"}],
+            "components": [ui((0, 0), (0, 900), pivot=(0.5, 0), stretch=(1, 0)), wl.image(SHEET, 60)],
             "children": [
                 tab_1, tab_2,
                 # Shown while its tab is not the selected one: pressing it selects the tab.
-                button("Back tab 1", "back_tab_1", (0.25, 1), (500, 140), (0, -80), "Upgrades", active=False),
-                button("Back tab 2", "back_tab_2", (0.75, 1), (500, 140), (0, -80), "Helpers")]}
+                button("Back tab 1", "back_tab_1", (0.25, 1), (500, 140), (0, -80), "Upgrades", active=False, rgb=TAB),
+                button("Back tab 2", "back_tab_2", (0.75, 1), (500, 140), (0, -80), "Helpers", rgb=TAB)]}
 
 
 def canvas():
@@ -342,8 +359,12 @@ def canvas():
          "_MAX_1": "@max_bot_1", "_MAX_2": "@max_bot_2", "_MONEY": "@money_label", "_SHOP": "@shop_panel",
          "_TAB_1": "@tab_1", "_TAB_2": "@tab_2", "_BACK_TAB_1": "@back_tab_1", "_BACK_TAB_2": "@back_tab_2"}],
         "children": [
-            {"name": "Money", "components": [ui((0.5, 1), (420, 140), (0, -110), target=False), {"type": "Image"}],
-             "children": [label("Amount", "0", (0.5, 0.5), (400, 120), oid="money_label")]},
+            {"name": "Money", "components": [ui((0.5, 1), (420, 140), (0, -110), target=False), wl.image(wl.PANEL, 70)],
+             "children": [
+                 # A green note at the left end; the amount stays centred on the panel.
+                 {"name": "Note", "components": [ui((0, 0.5), (90, 60), (70, 0), target=False),
+                                                 wl.image((0.45, 0.78, 0.4), 12)]},
+                 label("Amount", "0", (0.5, 0.5), (400, 120), oid="money_label", letters=76)]},
             shop_panel()]}
 
 
@@ -353,8 +374,14 @@ def level():
     objects += bots()
     objects.append(road())
     objects.append(canvas())
-    objects.append({"name": "Win banner", "id": "win_banner", "active": False,
-                    "components": [{"type": "TextLabel", "text": "Road repaired!"}]})
+    objects.append(wl.win_banner())
+    cones, barriers = [], []
+    for x, side in zip(UNION_X, (1, -1)):  # cones on the outer edges; the verge between the beds stays clear
+        c, b = wl.road_works(x, max(BLOCK_Z) + 2, sides=(side,), barrier_gap=5.5)
+        cones += c
+        barriers += b
+    objects += wl.scenery(UNION_X, 32.0, TREES, cones, barriers)
+    objects.append(wl.DEVELOPER_TOOLS)
     return {"name": "economy", "navigation": {"cell_size": 0.25, "agent_radius": 0.4}, "objects": objects}
 
 

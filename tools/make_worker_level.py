@@ -36,8 +36,35 @@ CLIPS = {  # idle and run clip of each view: on foot, pushing carried equipment,
 CLIP_JUMP = "worker.gltf#jump"
 
 
+# The look, shared with the economy level: warm grass, a sandy road bed, cream text with a dark outline.
+GRASS = (0.55, 0.72, 0.38)
+SAND = (0.8, 0.68, 0.5)
+PATH = (0.87, 0.77, 0.6)
+PANEL = (0.2, 0.14, 0.1, 0.6)
+BUTTON = (1.0, 0.7, 0.26)
+TEXT = (1.0, 0.98, 0.92)
+OUTLINE = (0.3, 0.18, 0.08, 0.85)
+ROAD_X = [BLOCK_X]     # the road beds run along z through the blocks
+
+
 def color(r, g, b, a=1.0):
     return {"r": r, "g": g, "b": b, "a": a}
+
+
+def text(t, size=56, rgb=TEXT, outline=OUTLINE, alignment=None):
+    label = {"type": "TextLabel", "text": t, "size": size, "color": color(*rgb), "outline": color(*outline)}
+    if alignment:
+        label["alignment"] = alignment
+    return label
+
+
+def image(rgb, radius=0):
+    return {"type": "Image", "color": color(*rgb), "corner_radius": radius}
+
+
+def plane(size, rgb):
+    return [{"type": "MeshHolder", "mesh": {"shape": "plane", "size": size, "segments": [1, 1], "up": "y"}},
+            {"type": "MeshRenderer", "color": color(*rgb), "cast_shadows": False}]
 
 
 def box(size, rgb):
@@ -57,8 +84,11 @@ def composition():
         {"name": "Storage", "id": "storage", "components": [{"type": "ZUB_Storage"}]},
         {"name": "Painter", "id": "painter", "components": [{"type": "ZUB_Painter"}]},
         {"name": "Input", "id": "input", "components": [{"type": "ZUB_Input", "_HINT_TO_HIDE": ["@hint"]}]},
-        {"name": "Hint", "id": "hint", "position": [0, 3.5, 0], "components": [
-            {"type": "TextLabel", "text": "Drag anywhere to drive"}]},
+        # On the interface, low on the screen, clear of the capacity label over the worker.
+        {"name": "Hint", "id": "hint", "components": [
+            {"type": "UiRect", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0],
+             "position": [0, 400], "size": [1000, 110], "raycast_target": False},
+            text("Drag anywhere to drive", 54)]},
         {"name": "Money particles", "id": "money_part",
          "components": [{"type": "ParticleEffect", "duration": 0.6, "burst": 8}]},
         {"name": "Pooled", "id": "pooled"},
@@ -78,13 +108,67 @@ def world():
         # Behind and above the worker, looking along -x and down: screen right is world +z.
         {"name": "Main camera", "tag": "MainCamera", "position": [16, 20, 0], "rotation": [43.6, 270, 0],
          "components": [{"type": "Camera", "field_of_view": 60}]},
+        # The ground players stand on; what they see is the scenery's wider grass and road bed.
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
-            {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "ZUB_Ground"}] + box([60, 1, 60], (0.35, 0.55, 0.3))},
+            {"type": "BoxCollider", "size": [60, 1, 60]}, {"type": "ZUB_Ground"}] + hidden_box([60, 1, 60])},
         {"name": "Material source", "id": "source", "position": SOURCE, "children": [
             {"name": "Trigger", "position": [0, 0.6, 0], "components": [
                 {"type": "BoxCollider", "size": [3, 1.2, 3], "is_trigger": True}, {"type": "ZUB_Sources"}]},
             {"model": "../models/rock_pile.gltf", "name": "Pile"}]},
     ]
+
+
+def hidden_box(size):
+    b = box(size, GRASS)
+    b[1]["visible"] = False
+    return b
+
+
+def tree(name, at, scale, crown=None):
+    t = {"model": "../models/tree.gltf", "name": name, "position": [at[0], 0, at[1]],
+         "rotation": [0, (at[0] * 37 + at[1] * 53) % 360, 0], "scale": [scale] * 3}
+    if crown:
+        t["overrides"] = {"Tree/Crown": {"MeshRenderer": {"color": color(*crown)}},
+                          "Tree/Top": {"MeshRenderer": {"color": color(*crown)}}}
+    return t
+
+
+ORANGE = (0.95, 0.62, 0.25)
+AUTUMN = (0.98, 0.78, 0.3)
+
+
+def scenery(road_x, path_to, trees, cones, barriers):
+    """What the level is seen in: the sun, grass to the horizon, a sandy road bed along z under the
+    blocks at each of road_x, a lighter path from the road to x = path_to, trees, cones and barriers.
+    Nothing here has a collider or takes part in the game."""
+    objs = [
+        {"name": "Sun", "rotation": [50, 310, 0],
+         "components": [{"type": "DirectionalLight", "intensity": 1.15, "shadow_strength": 0.65}]},
+        {"name": "Grass", "position": [-40, -0.05, 0], "components": plane([320, 320], GRASS)},
+        {"name": "Path", "position": [(max(road_x) + path_to) / 2, -0.035, 0],
+         "components": box([path_to - max(road_x), 0.04, 3.2], PATH)},
+    ]
+    objs[-1]["components"][1]["cast_shadows"] = False
+    for i, x in enumerate(road_x):
+        bed = box([5.2, 0.04, 160], SAND)
+        bed[1]["cast_shadows"] = False
+        objs.append({"name": "Road bed %d" % (i + 1), "position": [x, -0.03, 0], "components": bed})
+    palette = [None, ORANGE, None, AUTUMN, None, None, ORANGE]
+    objs += [tree("Tree %d" % (i + 1), at, sc, palette[i % len(palette)]) for i, (at, sc) in enumerate(trees)]
+    cone = {n: {"MeshRenderer": NO_SHADOW} for n in ("Cone", "Cone/Band")}
+    objs += [{"model": "../models/cone.gltf", "name": "Cone %d" % (i + 1), "position": [x, 0, z], "overrides": cone}
+             for i, (x, z) in enumerate(cones)]
+    barrier = {n: {"MeshRenderer": NO_SHADOW} for n in ("Barrier", "Barrier/Red", "Barrier/White")}
+    objs += [{"model": "../models/barrier.gltf", "name": "Barrier %d" % (i + 1), "position": [x, 0, z],
+              "rotation": [0, yaw, 0], "overrides": barrier} for i, (x, z, yaw) in enumerate(barriers)]
+    return [{"name": "Scenery", "children": objs}]
+
+
+def road_works(x, z_end, sides=(-1, 1), barrier_gap=3.2):
+    """Cones along the given edges of a road bed at x and barriers across it, beyond the blocks' ends."""
+    cones = [(x + side * 2.9, sign * (z_end + dz)) for side in sides for sign in (-1, 1) for dz in (0.8, 2.4)]
+    barriers = [(x + dx, sign * (z_end + barrier_gap), 0) for dx in (-1.7, 0, 1.7) for sign in (-1, 1)]
+    return cones, barriers
 
 
 def station(name, sid, at, brush, view_id, active, gear_id):
@@ -156,14 +240,21 @@ def worker():
                  {"name": "Marker 4", "id": "marker_4", "position": [0, 0, -0.2]}]},
             {"name": "Heap", "children": slots},
             {"name": "Capacity", "position": [0, 2.6, 0], "components": [
-                {"type": "TextLabel", "text": "0/0"}, {"type": "ZUB_Capacity", "_HEAP": "@worker", "_MUL": 1}]}]}
+                text("0/0", 60), {"type": "ZUB_Capacity", "_HEAP": "@worker", "_MUL": 1}]}]}
+
+
+NO_SHADOW = {"cast_shadows": False}  # small props: a shadow pass each is not worth their draws
+KERBS = ["Y_UP", "Y_RIGHT", "Y_DOWN", "Y_LEFT", "C_RU", "C_RD", "C_LD", "C_LU"]  # a kerb all round
 
 
 def block(name, bid, z):
+    overrides = {"": {"ZUB_Block": dict({
+        "_START_STAGE": "@%s_rock" % bid, "_CLEAR_FINISH": "@%s_clear" % bid,
+        "_STAGES": ["@%s_rock" % bid, "@%s_asphalt" % bid, "@%s_done" % bid, "@%s_clear" % bid]},
+        **{k: True for k in KERBS})}}
+    overrides.update({"Pieces/" + k: {"active": True, "MeshRenderer": NO_SHADOW} for k in KERBS})
     return {"prefab": "../prefabs/road_block.json", "name": name, "id": bid, "position": [BLOCK_X, 0, z],
-            "overrides": {"": {"ZUB_Block": {
-                "_START_STAGE": "@%s_rock" % bid, "_CLEAR_FINISH": "@%s_clear" % bid,
-                "_STAGES": ["@%s_rock" % bid, "@%s_asphalt" % bid, "@%s_done" % bid, "@%s_clear" % bid]}}},
+            "overrides": overrides,
             "children": [
                 {"prefab": "../prefabs/road_stage.json", "name": "Rock", "id": bid + "_rock", "overrides": {"": {
                     "ZUB_Stage": {"_BRUSH_FOR_ME": "rock", "_NEXT": "@%s_asphalt" % bid},
@@ -199,7 +290,7 @@ def shop():
     canvas = {"name": "Canvas", "children": [
         {"name": "Heap shop", "components": [
             {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 0], "pivot": [0.5, 0], "size": [0, 260]},
-            {"type": "Image"},
+            image(PANEL),
             {"type": "ZUB_Shop", "_SAVE_NAME": "SHOP_HEAP", "_UGRADE": ["@worker"],
              "_LEVELS": [{"VAL": 1, "PRICE": 50}, {"VAL": 2, "PRICE": 150}],
              "_PRICE": "@shop_price", "_VAL": "@shop_val", "_BTN": "@shop_buy", "_MAX": "@shop_max"}],
@@ -207,24 +298,44 @@ def shop():
              {"name": "Title", "components": [
                  {"type": "UiRect", "anchor_min": [0, 0.5], "anchor_max": [0, 0.5], "pivot": [0, 0.5],
                   "position": [40, 0], "size": [420, 120], "raycast_target": False},
-                 {"type": "TextLabel", "text": "Bigger heap"}]},
+                 text("Bigger heap", 48, alignment="left")]},
              {"name": "Value", "id": "shop_val", "components": [
                  {"type": "UiRect", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "size": [200, 120],
                   "raycast_target": False},
-                 {"type": "TextLabel", "text": ""}]},
+                 text("", 52)]},
              {"name": "Buy", "id": "shop_buy", "components": [
                  {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
                   "position": [-40, 0], "size": [320, 160]},
-                 {"type": "Image"}, {"type": "Button"}],
+                 image(BUTTON, 50), {"type": "Button", "pressed_color": color(0.85, 0.55, 0.2)}],
               "children": [{"name": "Price", "id": "shop_price", "components": [
                   {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0],
                    "raycast_target": False},
-                  {"type": "TextLabel", "text": ""}]}]},
+                  text("", 60)]}]},
              {"name": "Max", "id": "shop_max", "active": False, "components": [
                  {"type": "UiRect", "anchor_min": [1, 0.5], "anchor_max": [1, 0.5], "pivot": [1, 0.5],
                   "position": [-40, 0], "size": [320, 160], "raycast_target": False},
-                 {"type": "TextLabel", "text": "MAX"}]}]}]}
+                 text("MAX", 60)]}]}]}
     return [trigger, canvas]
+
+
+def win_banner():
+    return {"name": "Win banner", "id": "win_banner", "active": False, "components": [
+        {"type": "UiRect", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "position": [0, 260],
+         "size": [900, 180], "raycast_target": False},
+        image((0.42, 0.75, 0.36), 90)],
+        "children": [{"name": "Text", "components": [
+            {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0], "raycast_target": False},
+            text("Road repaired!", 84, outline=(0.15, 0.3, 0.1, 0.85))]}]}
+
+
+DEVELOPER_TOOLS = {"name": "Developer tools", "components": [
+    {"type": "SimpleDebugConsole", "toggleKey": "escape"}, {"type": "MakeScreenshotByMouseClick"}]}
+
+# (x, z) and scale: along both sides of the yard, and beyond the road towards the horizon.
+TREES = [((-2, -14), 1.3), ((6, -12.5), 1.1), ((12, -10), 1.2), ((-12, -13), 1.4), ((-20, -11), 1.2),
+         ((-28, -16), 1.5), ((1, 12.5), 1.2), ((9, 10), 1.1), ((-5, 11.5), 1.3), ((-14, 12.5), 1.4),
+         ((-22, 10), 1.2), ((-30, 15), 1.5), ((-15, -3.5), 1.3), ((-17, 4), 1.4), ((-24, -6), 1.5),
+         ((-26, 5.5), 1.3), ((-34, -1), 1.6), ((-20, 0.5), 1.2), ((14, -8), 1.2), ((15, 9), 1.3)]
 
 
 def level():
@@ -235,8 +346,10 @@ def level():
     objects.append(worker())
     objects.append(road())
     objects += shop()
-    objects.append({"name": "Win banner", "id": "win_banner", "active": False,
-                    "components": [{"type": "TextLabel", "text": "Road repaired!"}]})
+    objects.append(win_banner())
+    cones, barriers = road_works(BLOCK_X, BLOCK_Z + 2)
+    objects += scenery(ROAD_X, 14.0, TREES, cones, barriers)
+    objects.append(DEVELOPER_TOOLS)
     return {"name": "worker", "objects": objects}
 
 
