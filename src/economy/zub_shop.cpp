@@ -11,6 +11,8 @@ void ZUB_Shop::Inject(kel::Container& c) {
 void ZUB_Shop::OnEnable() {
   if (_signal) _signal->Subscribe<&ZUB_Shop::OnSignalGui>(this);
   if (kel::Button* btn = BTN.Get()) btn->on_click.Subscribe<&ZUB_Shop::OnClick>(this);
+  // A shop shown again (its panel reopened) missed every refresh while hidden.
+  if (Started()) Refresh();
 }
 
 void ZUB_Shop::OnDisable() {

@@ -40,8 +40,8 @@ struct Box {
 };
 
 // Where the fixed camera of worker.json shows things at the start (540 x 960).
-constexpr Box kPlainGround{40, 250, 120, 330};
-constexpr Box kPlainSky{40, 40, 120, 120};
+constexpr Box kPlainGround{60, 500, 180, 600};  // grass between the road, the path and the houses
+constexpr Box kFarGrass{40, 40, 120, 120};       // grass towards the horizon, clear of the trees
 constexpr Box kBlockA1{155, 400, 235, 455};
 constexpr Box kBlockA2{300, 400, 390, 455};
 constexpr Box kWorker{262, 555, 305, 605};
@@ -111,20 +111,20 @@ TEST(WindowWorker, OpensAtTheAskedSizeAndDrawsTheRoadTheWorkerAndTheShop) {
     ASSERT_EQ(img.h, h);
     // The background is the sky and the plain ground; the two road blocks, the worker and the
     // shop strip along the bottom are neither.
-    int ground[3], sky[3];
+    int ground[3];
     Mean(img, kPlainGround.At(w, h), ground);
-    Mean(img, kPlainSky.At(w, h), sky);
-    EXPECT_GT(Distance(img, kPlainGround.At(w, h), sky), 40) << "the ground is not drawn";
+    EXPECT_TRUE(ground[1] > ground[0] + 20 && ground[1] > ground[2] + 20)
+        << "the grass is not drawn: " << ground[0] << " " << ground[1] << " " << ground[2];
     for (const auto& [name, box] : {std::pair{"road block A1", kBlockA1}, std::pair{"road block A2", kBlockA2},
                                     std::pair{"worker", kWorker}, std::pair{"shop strip", kShopStrip}}) {
       EXPECT_GT(Distance(img, box.At(w, h), ground), 30) << name << " at " << size;
-      EXPECT_GT(Distance(img, box.At(w, h), sky), 30) << name << " at " << size;
     }
   }
 }
 
 // Where the worker's feet are on the screen now, read off the window: its heap's count label
-// (the only white text above the shop strip once the hint is gone) floats about 50 pixels above.
+// (the only cream text above the shop strip once the hint is gone; the kerbs are a greyer white)
+// floats about 50 pixels above.
 bool WorkerOnScreen(unsigned long window, int& x, int& y) {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
@@ -134,7 +134,7 @@ bool WorkerOnScreen(unsigned long window, int& x, int& y) {
   for (int py = 0; py < h * 820 / 960; ++py)
     for (int px = 0; px < w; ++px) {
       const unsigned char* p = &rgb[(static_cast<size_t>(py) * w + px) * 3];
-      if (p[0] > 235 && p[1] > 235 && p[2] > 235) sx += px, sy += py, ++n;
+      if (p[0] > 245 && p[1] > 240 && p[2] > 222 && p[2] < 245) sx += px, sy += py, ++n;
     }
   if (n < 20) return false;
   x = static_cast<int>(sx / n);
@@ -338,13 +338,13 @@ TEST(WindowWorker, EscapeShowsAndHidesTheConsoleAndEachRightClickSavesTheNextSho
   ASSERT_TRUE(test::LoadPng(second, hidden));
   ASSERT_EQ(shown.w, 540);
   ASSERT_EQ(shown.h, 960);
-  // The console covers the whole portrait screen: its dark box darkens the sky, its lines of
+  // The console covers the whole portrait screen: its dark box darkens the grass, its lines of
   // text stand out in the top rows, and its "Clear" button sits at the bottom left.
   EXPECT_GT(test::MeanDifference(shown, hidden, 40, 40, 500, 160), 30.0);
   EXPECT_GT(test::MeanDifference(shown, hidden, 0, 925, 70, 955), 20.0);
-  int sky[3];
-  Mean(hidden, kPlainSky, sky);
-  EXPECT_GT(Distance(shown, kPlainSky, sky), 40) << "the sky shows without the console's box";
+  int grass[3];
+  Mean(hidden, kFarGrass, grass);
+  EXPECT_GT(Distance(shown, kFarGrass, grass), 40) << "the grass shows without the console's box";
   EXPECT_GT(test::Spread(shown, 0, 0, 540, 40), 80) << "no log lines at the top";
   // It listed this run's log lines: the window's line is the one both shots come after.
   EXPECT_NE(out.find("window 540x960"), std::string::npos) << out;
