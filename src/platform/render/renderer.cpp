@@ -261,10 +261,12 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   p.shadow_batches.clear();
   p.opaque_batches.clear();
   p.transparent_batches.clear();
-  auto add = [&](std::vector<Batch>& batches, const Item& it, bool merge) {
+  // `depth_only` batches (the shadow map) ignore texture and shading, so they merge by geometry.
+  auto add = [&](std::vector<Batch>& batches, const Item& it, bool merge, bool depth_only = false) {
     Batch* last = batches.empty() ? nullptr : &batches.back();
-    const bool same = merge && last && last->geometry == it.geometry && last->texture == it.texture &&
-                      last->flat == it.flat && last->first + last->count == static_cast<int32_t>(p.instances.size());
+    const bool same = merge && last && last->geometry == it.geometry &&
+                      (depth_only || (last->texture == it.texture && last->flat == it.flat)) &&
+                      last->first + last->count == static_cast<int32_t>(p.instances.size());
     if (same) {
       ++last->count;
     } else {
@@ -277,7 +279,7 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   const bool shadows = !light || light->shadows;
   if (shadows) {
     for (const Item& it : p.items)
-      if (it.casts && !it.transparent) add(p.shadow_batches, it, true);
+      if (it.casts && !it.transparent) add(p.shadow_batches, it, true, true);
   }
   for (const Item& it : p.items)
     if (it.visible && !it.transparent) add(p.opaque_batches, it, true);
