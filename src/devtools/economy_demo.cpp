@@ -22,13 +22,6 @@ namespace {
 constexpr int32_t kBotsPrice = ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price;
 constexpr int kFramesAfterWin = 300;  // 5 s of the finished road before the run ends
 constexpr int kSettleFrames = 10;  // between taps, so each shows on its own
-
-std::string Number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.0f", v);
-  return buf;
-}
-
 }  // namespace
 
 EconomyPilot::EconomyPilot(kel::Scene& scene) : _scene(scene) {
@@ -132,11 +125,7 @@ void EconomyPilot::FeedInput(float) {
     if (_press_frame == 0) in.TouchDown(0, _press_at);
     else in.TouchUp(0, _press_at);
     if (++_press_frame == 2) {
-      Segment s;
-      s.frames = 2;
-      s.press = _pressing;
-      _segments.push_back(s);
-      _pressed_last = false;
+      _tape.Press(_pressing);
       _pressing.clear();
       _wait = kSettleFrames;
     }
@@ -190,41 +179,6 @@ void EconomyPilot::FeedInput(float) {
     Record(std::nullopt);
     _down = false;
   }
-}
-
-void EconomyPilot::Record(const std::optional<kel::Vec2>& finger) {
-  // A frame that changes the finger is a segment of its own; frames that change nothing add up.
-  const bool changed = finger.has_value() != _pressed_last || (finger && *finger != _recorded_at);
-  if (changed) {
-    Segment s;
-    s.touch = true;
-    s.lift = !finger;
-    if (finger) s.at = *finger;
-    _segments.push_back(s);
-  } else if (!_segments.empty() && !_segments.back().touch && _segments.back().press.empty()) {
-    ++_segments.back().frames;
-  } else {
-    _segments.push_back(Segment{});
-  }
-  _pressed_last = finger.has_value();
-  if (finger) _recorded_at = *finger;
-}
-
-std::string EconomyPilot::ReplayJson() const {
-  std::string out = "{\"screen\": [540, 960], \"segments\": [\n";
-  for (size_t i = 0; i < _segments.size(); ++i) {
-    const Segment& s = _segments[i];
-    out += "  {";
-    if (!s.press.empty()) {
-      out += "\"press\": \"" + s.press + "\"";
-    } else {
-      if (s.frames != 1 || !s.touch) out += "\"frames\": " + std::to_string(s.frames) + (s.touch ? ", " : "");
-      if (s.touch) out += s.lift ? "\"touch\": null" : "\"touch\": [" + Number(s.at.x) + ", " + Number(s.at.y) + "]";
-    }
-    out += i + 1 < _segments.size() ? "},\n" : "}\n";
-  }
-  out += "]}\n";
-  return out;
 }
 
 void Install() {

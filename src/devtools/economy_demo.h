@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/pilot_tape.h"
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
@@ -36,24 +37,16 @@ class EconomyPilot : public kel::SceneSystem {
   void FeedInput(float dt) override;
   bool Finished() const { return _finished; }
   /// The recorded replay, as JSON text.
-  std::string ReplayJson() const;
+  std::string ReplayJson() const { return _tape.Json(); }
   /// What went wrong, or empty.
   const std::string& Problem() const { return _problem; }
 
  private:
   enum class Phase { collect, holder, to_shop, buy, close, idle, won };
-  struct Segment {
-    int frames = 1;
-    bool touch = false;  // the segment sets finger 0
-    bool lift = false;   // ... by lifting it
-    kel::Vec2 at{0.0f};
-    std::string press;   // or presses this element (two frames)
-  };
-
   std::optional<kel::Vec2> Decide();
   std::optional<kel::Vec2> DriveTo(const kel::Vec3& goal) const;
   bool Near(const kel::Vec3& p, float r) const;
-  void Record(const std::optional<kel::Vec2>& finger);
+  void Record(const std::optional<kel::Vec2>& finger) { _tape.Record(finger); }
   void StartPress(const char* path);
 
   kel::Scene& _scene;
@@ -71,13 +64,11 @@ class EconomyPilot : public kel::SceneSystem {
   kel::Vec2 _press_at{0.0f};
   int _wait = 0;
   bool _down = false;
-  bool _pressed_last = false;
-  kel::Vec2 _recorded_at{0.0f};
   kel::Vec2 _finger{0.0f};
   int _won_frames = 0;
   bool _finished = false;
   std::string _problem;
-  std::vector<Segment> _segments;
+  devtools::PilotTape _tape;
 };
 
 /// Declares --economy-demo and the end-of-run lines about helper bots.

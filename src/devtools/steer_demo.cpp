@@ -22,13 +22,6 @@ namespace {
 constexpr float kArrive = 0.9f;   // a row point counts as reached this close
 constexpr float kRowGap = 0.9f;   // between painting rows; the brushes paint 1.2 to 1.5 wide
 constexpr float kOverrun = 0.9f;  // rows run this far past the surfaces, room to turn
-
-std::string Number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.0f", v);
-  return buf;
-}
-
 }  // namespace
 
 DemoPilot::DemoPilot(kel::Scene& scene) : _scene(scene) {
@@ -161,37 +154,6 @@ std::optional<kel::Vec2> DemoPilot::Decide() {
       return DriveTo(_rows[_next_row]);
   }
   return std::nullopt;
-}
-
-void DemoPilot::Record(const std::optional<kel::Vec2>& finger) {
-  // A frame that changes the finger is a segment of its own; frames that change nothing add up.
-  const bool changed = finger.has_value() != _pressed_last || (finger && *finger != _recorded_at);
-  if (changed) {
-    Segment s;
-    s.touch = true;
-    s.lift = !finger;
-    if (finger) s.at = *finger;
-    _segments.push_back(s);
-  } else if (!_segments.empty() && !_segments.back().touch) {
-    ++_segments.back().frames;
-  } else {
-    _segments.push_back(Segment{});
-  }
-  _pressed_last = finger.has_value();
-  if (finger) _recorded_at = *finger;
-}
-
-std::string DemoPilot::ReplayJson() const {
-  std::string out = "{\"screen\": [540, 960], \"segments\": [\n";
-  for (size_t i = 0; i < _segments.size(); ++i) {
-    const Segment& s = _segments[i];
-    out += "  {";
-    if (s.frames != 1 || !s.touch) out += "\"frames\": " + std::to_string(s.frames) + (s.touch ? ", " : "");
-    if (s.touch) out += s.lift ? "\"touch\": null" : "\"touch\": [" + Number(s.at.x) + ", " + Number(s.at.y) + "]";
-    out += i + 1 < _segments.size() ? "},\n" : "}\n";
-  }
-  out += "]}\n";
-  return out;
 }
 
 void Install() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/pilot_tape.h"
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
@@ -42,24 +43,17 @@ class DemoPilot : public kel::SceneSystem {
   /// True once the level is won and the pilot has rested.
   bool Finished() const { return _finished; }
   /// The recorded replay, as JSON text.
-  std::string ReplayJson() const;
+  std::string ReplayJson() const { return _tape.Json(); }
   /// A line about what went wrong, or empty (the level has no worker, or it never finished).
   const std::string& Problem() const { return _problem; }
 
  private:
   enum class Phase { fill, paint, station, won };
-  struct Segment {
-    int frames = 1;
-    bool touch = false;        // the segment sets finger 0
-    bool lift = false;         // ... by lifting it
-    kel::Vec2 at{0.0f};
-  };
-
   /// The finger wanted this frame: none (lifted) or a screen point.
   std::optional<kel::Vec2> Decide();
   std::optional<kel::Vec2> DriveTo(const kel::Vec3& goal);
   void PlanRows();
-  void Record(const std::optional<kel::Vec2>& finger);
+  void Record(const std::optional<kel::Vec2>& finger) { _tape.Record(finger); }
 
   kel::Scene& _scene;
   kel::Ref<ZUB_Unit> _unit;
@@ -76,13 +70,11 @@ class DemoPilot : public kel::SceneSystem {
   size_t _next_row = 0;
   int _pass = 0;
   bool _down = false;
-  bool _pressed_last = false;  // the finger was down in the last recorded frame
-  kel::Vec2 _recorded_at{0.0f};
   kel::Vec2 _finger{0.0f};
   int _won_frames = 0;
   bool _finished = false;
   std::string _problem;
-  std::vector<Segment> _segments;
+  devtools::PilotTape _tape;
 };
 
 /// Declares the --steer-demo flag and the hooks that run it (once, at start-up).
