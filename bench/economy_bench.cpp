@@ -49,34 +49,16 @@ void BM_FrameDemoTwoBots(benchmark::State& state) {
 
   // The player fills up at the source, then goes painting; the bots fetch their own.
   ZUB_Unit* unit = scene.FindFirst<ZUB_Unit>();
-  ZUB_Heap* heap = unit->Owner().GetComponent<ZUB_Heap>();
-  auto place = [&](const kel::Vec3& p) {
-    auto* mover = unit->Owner().GetComponent<kel::CharacterMover>();
-    mover->SetEnabled(false);
-    unit->transform().SetPosition(p);
-    mover->SetEnabled(true);
-  };
-  place(scene.FindFirst<ZUB_Sources>()->transform().Position());
-  for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) scene.Frame(dt);
-  place(kel::Vec3(-10.6f, 0.0f, -7.0f));
-  scene.System<kel::bench::RowDriver>().Lay(unit, -10.6f, 7.0f);
+  scene.System<kel::bench::RowDriver>().FillThenLay(*unit, -10.6f, 7.0f, dt);
   for (int i = 0; i < 3000; ++i) scene.Frame(dt);  // warm up: pools, paths, lists and points settle
 
   std::vector<ZUB_Bot*> bots;
   scene.FindAll<ZUB_Bot>(bots);
-  RunReport& report = scene.System<RunReport>();
-  const int64_t stamps = report.Stamps();
-  const uint64_t allocs = kel::bench::Allocations();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(dt);
-    ++frames;
-  }
-  const double per_frame = static_cast<double>(kel::bench::Allocations() - allocs) / static_cast<double>(frames);
+  const kel::bench::MeasuredFrames m = kel::bench::RunFrames(state, scene, dt);
   kel::bench::FigureTime(state, "frame_demo_2bots", "us");
-  kel::bench::Figure(state, "allocs_per_frame_2bots", per_frame, "allocations");
+  kel::bench::Figure(state, "allocs_per_frame_2bots", m.allocations_per_frame, "allocations");
   state.counters["bots_working"] = static_cast<double>(bots.size());
-  state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
+  state.counters["stamps_per_frame"] = m.stamps_per_frame;
 }
 BENCHMARK(BM_FrameDemoTwoBots)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 

@@ -97,16 +97,7 @@ void BM_RenderFrameWorker(benchmark::State& state) {
   scene.FindAll<ZUB_Dirty>(dirts, true);
   for (ZUB_Dirty* dirt : dirts) dirt->MAX = 1 << 30;
   d.Frame();
-  auto place = [&](const kel::Vec3& p) {
-    auto* mover = unit->Owner().GetComponent<kel::CharacterMover>();
-    mover->SetEnabled(false);
-    unit->transform().SetPosition(p);
-    mover->SetEnabled(true);
-  };
-  place(source->transform().Position());
-  for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) d.Frame();
-  place(kel::Vec3(-9.6f, 0.0f, -5.6f));
-  scene.System<kel::bench::RowDriver>().Lay(unit, -9.6f, 5.6f);
+  scene.System<kel::bench::RowDriver>().FillThenLay(*unit, -9.6f, 5.6f, 1.0f / 60.0f);
   for (int i = 0; i < 120; ++i) d.Frame();  // warm up: on the road, painting
   RunReport& report = scene.System<RunReport>();
   const int64_t stamps = report.Stamps();

@@ -4,8 +4,15 @@
 
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "carrying/zub_heap.h"
+#include "carrying/zub_sources.h"
 #include "carrying/zub_unit.h"
+#include "devtools/run_report.h"
 #include "platform/input/input_state.h"
+#include "platform/physics/character_mover.h"
 #include "platform/scene/scene.h"
 
 namespace kel::bench {
@@ -23,6 +30,16 @@ class RowDriver : public SceneSystem {
       _points.emplace_back(x, 0.0f, row % 2 == 0 ? -half_width : half_width);
       _points.emplace_back(x, 0.0f, row % 2 == 0 ? half_width : -half_width);
     }
+  }
+
+  /// Stands the worker in the level's material source until its heap is full (at most 120
+  /// frames of `dt`), then puts it at the start of the first row and lays the rows.
+  void FillThenLay(ZUB_Unit& driven, float first_x, float half_width, float dt) {
+    ZUB_Heap* heap = driven.Owner().GetComponent<ZUB_Heap>();
+    Place(driven, _scene.FindFirst<ZUB_Sources>()->transform().Position());
+    for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) _scene.Frame(dt);
+    Place(driven, Vec3(first_x, 0.0f, -half_width));
+    Lay(&driven, first_x, half_width);
   }
 
   void FeedInput(float) override {
@@ -49,10 +66,40 @@ class RowDriver : public SceneSystem {
   Ref<ZUB_Unit> unit;
 
  private:
+  static void Place(ZUB_Unit& driven, const Vec3& at) {
+    auto* mover = driven.Owner().GetComponent<CharacterMover>();
+    mover->SetEnabled(false);
+    driven.transform().SetPosition(at);
+    mover->SetEnabled(true);
+  }
+
   Scene& _scene;
   std::vector<Vec3> _points;
   size_t _next = 0;
   bool _down = false;
 };
+
+/// What the benchmark's own frames did.
+struct MeasuredFrames {
+  int64_t frames = 0;
+  double allocations_per_frame = 0;
+  double stamps_per_frame = 0;
+};
+
+/// Runs one scene frame of `dt` per benchmark iteration, counting heap allocations and stamps.
+inline MeasuredFrames RunFrames(benchmark::State& state, Scene& scene, float dt) {
+  RunReport& report = scene.System<RunReport>();
+  const int64_t stamps = report.Stamps();
+  const uint64_t allocs = Allocations();
+  MeasuredFrames m;
+  for (auto _ : state) {
+    scene.Frame(dt);
+    ++m.frames;
+  }
+  const double frames = static_cast<double>(m.frames);
+  m.allocations_per_frame = static_cast<double>(Allocations() - allocs) / frames;
+  m.stamps_per_frame = static_cast<double>(report.Stamps() - stamps) / frames;
+  return m;
+}
 
 }  // namespace kel::bench

@@ -43,31 +43,14 @@ void BM_FrameWorkerPainting(benchmark::State& state) {
 
   // Stand in the source until the heap is full, then go painting.
   scene.Frame(dt);
-  auto place = [&](const kel::Vec3& p) {
-    auto* mover = unit->Owner().GetComponent<kel::CharacterMover>();
-    mover->SetEnabled(false);
-    unit->transform().SetPosition(p);
-    mover->SetEnabled(true);
-  };
-  place(scene.FindFirst<ZUB_Sources>()->transform().Position());
-  for (int i = 0; i < 120 && heap->CountPieces() < heap->MaxPieces(); ++i) scene.Frame(dt);
-  place(kel::Vec3(-9.6f, 0.0f, -5.6f));
-  scene.System<kel::bench::RowDriver>().Lay(unit, -9.6f, 5.6f);
+  scene.System<kel::bench::RowDriver>().FillThenLay(*unit, -9.6f, 5.6f, dt);
   for (int i = 0; i < 300; ++i) scene.Frame(dt);  // warm up: pools, lists and stages settle
 
-  RunReport& report = scene.System<RunReport>();
-  const int64_t stamps = report.Stamps();
-  const uint64_t allocs = kel::bench::Allocations();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(dt);
-    ++frames;
-  }
-  const double per_frame = static_cast<double>(kel::bench::Allocations() - allocs) / static_cast<double>(frames);
+  const kel::bench::MeasuredFrames m = kel::bench::RunFrames(state, scene, dt);
   kel::bench::FigureTime(state, "frame_worker_painting", "us");
-  kel::bench::Figure(state, "allocs_per_frame_worker", per_frame, "allocations");
+  kel::bench::Figure(state, "allocs_per_frame_worker", m.allocations_per_frame, "allocations");
   state.counters["pieces_carried"] = heap->CountPieces();
-  state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
+  state.counters["stamps_per_frame"] = m.stamps_per_frame;
 }
 BENCHMARK(BM_FrameWorkerPainting)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
