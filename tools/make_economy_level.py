@@ -292,8 +292,8 @@ def player():
 
 def bots():
     out = [{"name": "Chooser", "id": "chooser", "components": [{"type": "ZUB_AI"}]}]
-    specs = [("Bot 1", "bot_1", 1, [-3.0, 0.0, -3.0]), ("Bot 2", "bot_2", 2, [-3.0, 0.0, 3.0])]
-    for name, bid, view_id, start in specs:
+    bot_setups = [("Bot 1", "bot_1", 1, [-3.0, 0.0, -3.0]), ("Bot 2", "bot_2", 2, [-3.0, 0.0, 3.0])]
+    for name, bid, view_id, start in bot_setups:
         out.append({"name": name + " start", "id": bid + "_start", "position": start,
                     "components": [{"type": "ZUB_PullItemObserver"}]})
         out.append({"name": name + " refill", "id": bid + "_refill", "position": wl.SOURCE,
