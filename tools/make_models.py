@@ -581,6 +581,32 @@ def station_booth():
     ])], []
 
 
+def house():
+    """A small town house, 4 x 4 with its door to +z: cream walls, a gable roof over the door's axis,
+    a door, four windows and a chimney. Levels recolour "House" (walls) and "House/Roof"."""
+    w, d, h, top = 2.0, 2.0, 2.6, 3.9
+    roof = Shape()
+    a, b, c, e = [-w - 0.25, h, -d - 0.25], [w + 0.25, h, -d - 0.25], [w + 0.25, h, d + 0.25], [-w - 0.25, h, d + 0.25]
+    ra, rb = [0, top, -d - 0.25], [0, top, d + 0.25]
+    roof.quad(a, e, rb, ra)
+    roof.quad(c, b, ra, rb)
+    roof.tri(b, a, ra)
+    roof.tri(e, c, rb)
+    roof.quad(a, b, c, e)
+    roof.outward([0, h + 0.5, 0])
+    gables = Shape()
+    gables.tri([-w, h, d], [w, h, d], [0, top - 0.2, d])
+    gables.tri([w, h, -d], [-w, h, -d], [0, top - 0.2, -d])
+    gables.outward([0, h + 0.4, 0])
+    windows = shapes(*[box([0.8, 0.8, 0.06], [x, 1.5, z]) for x in (-1.1, 1.1) for z in (d + 0.01, -d - 0.01)])
+    return [Node("House", shapes(box([2 * w, h, 2 * d], [0, h / 2, 0]), gables), "wall", children=[
+        Node("Roof", roof, "roof"),
+        Node("Door", box([0.8, 1.5, 0.08], [0, 0.75, d + 0.02]), "counter"),
+        Node("Windows", windows, "sign"),
+        Node("Chimney", box([0.45, 1.0, 0.45], [1.0, top - 0.3, -0.8]), "board_red"),
+    ])], []
+
+
 def cone():
     return [Node("Cone", shapes(box([0.44, 0.05, 0.44], [0, 0.025, 0]),
                                 cylinder(0.17, 0.66, 10, centre=[0, 0.38, 0], top_radius=0.035)), "cone", children=[
@@ -633,6 +659,7 @@ MODELS = {
     "barrier.gltf": barrier,
     "money.gltf": money,
     "tree.gltf": tree,
+    "house.gltf": house,
 }
 
 

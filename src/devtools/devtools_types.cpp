@@ -3,6 +3,7 @@
 #include "devtools/autopaint.h"
 #include "devtools/economy_demo.h"
 #include "devtools/make_screenshot_by_mouse_click.h"
+#include "devtools/road_demo.h"
 #include "devtools/run_report.h"
 #include "devtools/simple_debug_console.h"
 #include "devtools/steer_demo.h"
@@ -21,6 +22,7 @@ void RegisterDevtoolsTypes(kel::Registry& registry) {
   autopaint::Install();
   steer::Install();
   econ_demo::Install();
+  road_demo::Install();
   RunReport::Install();
   kel::app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {

@@ -51,11 +51,12 @@ void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks(
 
 namespace {
 
-/// The default level, assets/levels/economy.json (the worker, money, the shop and the bots), below
+/// The default level, assets/levels/road.json (the whole road: four unions, money, holders, the shop
+/// and the bots), below
 /// the working folder, else next to the program's
 /// source tree (build/<preset>/keldron -> ../../assets).
 std::string DefaultScene(const char* argv0) {
-  const std::filesystem::path rel = "assets/levels/economy.json";
+  const std::filesystem::path rel = "assets/levels/road.json";
   if (std::filesystem::exists(rel)) return rel.string();
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);

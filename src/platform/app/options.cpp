@@ -100,7 +100,7 @@ std::string Usage() {
       "               [--trace] [--components] [--help] [--version]\n"
       "\n"
       "  --headless     run without a window: load the level, run the frames, print the log\n"
-      "  --scene FILE   the level to load (default: assets/levels/economy.json)\n"
+      "  --scene FILE   the level to load (default: assets/levels/road.json)\n"
       "  --save FILE    the save file (default: $XDG_DATA_HOME/keldron/save.db)\n"
       "  --seed N       seed of the game's random numbers (default 1)\n"
       "  --frames N     frames a headless run lasts (default 600, or the replay's length); a window\n"
