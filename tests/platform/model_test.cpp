@@ -80,6 +80,7 @@ const std::vector<Shipped>& ShippedModels() {
       {"barrier.gltf", {"Barrier", "Barrier/Red", "Barrier/White"}, {}},
       {"money.gltf", {"Bundle", "Bundle/Band"}, {"spin"}},
       {"tree.gltf", {"Tree", "Tree/Crown"}, {}},
+      {"house.gltf", {"House", "House/Roof", "House/Door", "House/Windows", "House/Chimney"}, {}},
   };
   return models;
 }
