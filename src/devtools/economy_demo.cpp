@@ -6,14 +6,12 @@
 #include "bots/zub_bot.h"
 #include "carrying/zub_unit.h"
 #include "devtools/pilot_end.h"
-#include "devtools/steer_demo.h"
 #include "economy/zub_gui.h"
 #include "economy/zub_holder.h"
 #include "economy/zub_stuf.h"
 #include "economy/zub_upgrade.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
-#include "platform/ui/ui_rect.h"
 #include "repair/zub_repair.h"
 
 namespace econ_demo {
@@ -21,7 +19,6 @@ namespace {
 
 constexpr int32_t kBotsPrice = ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price;
 constexpr int kFramesAfterWin = 300;  // 5 s of the finished road before the run ends
-constexpr int kSettleFrames = 10;  // between taps, so each shows on its own
 }  // namespace
 
 EconomyPilot::EconomyPilot(kel::Scene& scene) : _scene(scene) {
@@ -44,26 +41,7 @@ bool EconomyPilot::Near(const kel::Vec3& p, float r) const {
 }
 
 std::optional<kel::Vec2> EconomyPilot::DriveTo(const kel::Vec3& goal) const {
-  const kel::Vec3 at = _unit->transform().Position();
-  kel::Vec2 d(goal.x - at.x, goal.z - at.z);
-  const float length = glm::length(d);
-  if (length < 1e-4f) return std::nullopt;
-  d /= length;
-  // The driver sends a drag (mx, my) to the world direction (-my, 0, mx).
-  return kel::Vec2(steer::kCentreX + std::round(steer::kReach * d.y),
-                   steer::kCentreY + std::round(-steer::kReach * d.x));
-}
-
-void EconomyPilot::StartPress(const char* path) {
-  kel::SceneObject* object = _scene.Find(path);
-  const kel::UiRect* rect = object ? object->GetComponent<kel::UiRect>() : nullptr;
-  if (!rect || !object->IsShown()) {
-    _problem = std::string("cannot press ") + path;
-    return;
-  }
-  _pressing = path;
-  _press_frame = 0;
-  _press_at = rect->ScreenRect().Center();
+  return devtools::PilotFinger::Steer(_unit->transform().Position(), goal);
 }
 
 std::optional<kel::Vec2> EconomyPilot::Decide() {
@@ -98,16 +76,14 @@ std::optional<kel::Vec2> EconomyPilot::Decide() {
         return std::nullopt;
       }
       if (_gui->IsBusy()) {
+        // The second tab and both bots, then a tap on open ground above the panel closes it.
         _phase = Phase::buy;
-        _presses = {kTab2, kBuyBot1, kBuyBot2};
-        _wait = kSettleFrames;
+        _finger.QueuePresses({kTab2, kBuyBot1, kBuyBot2}, kel::Vec2(100.0f, 700.0f));
         return std::nullopt;
       }
       return DriveTo(_shop_at);
     case Phase::buy:
       return std::nullopt;  // presses are made in FeedInput
-    case Phase::close:
-      return std::nullopt;
     case Phase::idle:
       return std::nullopt;
     case Phase::won:
@@ -121,64 +97,12 @@ void EconomyPilot::FeedInput(float) {
   kel::InputState& in = _scene.System<kel::InputState>();
   in.BeginFrame();
   if (!_problem.empty() || _finished) _scene.RequestStop();
-  if (!_pressing.empty()) {
-    if (_press_frame == 0) in.TouchDown(0, _press_at);
-    else in.TouchUp(0, _press_at);
-    if (++_press_frame == 2) {
-      _tape.Press(_pressing);
-      _pressing.clear();
-      _wait = kSettleFrames;
-    }
+  if (_finger.Busy()) {
+    _finger.FeedPresses(_scene, in, _problem);
+    if (!_finger.Busy() && _phase == Phase::buy) _phase = Phase::idle;
     return;
   }
-  if (_problem.empty() && (_phase == Phase::buy || _phase == Phase::close) && !_down) {
-    if (_wait > 0) {
-      --_wait;
-      Record(std::nullopt);
-      return;
-    }
-    if (_phase == Phase::buy && !_presses.empty()) {
-      const char* next = _presses.front();
-      _presses.erase(_presses.begin());
-      StartPress(next);
-      if (!_pressing.empty()) {
-        FeedInput(0.0f);
-        return;
-      }
-    } else if (_phase == Phase::buy) {
-      // A tap on open ground above the panel closes it.
-      _phase = Phase::close;
-      const kel::Vec2 tap(100.0f, 700.0f);
-      in.TouchDown(0, tap);
-      _down = true;
-      _finger = tap;
-      Record(tap);
-      return;
-    }
-  }
-  if (_phase == Phase::close && _down) {
-    in.TouchUp(0, _finger);
-    _down = false;
-    Record(std::nullopt);
-    _phase = Phase::idle;
-    return;
-  }
-  const std::optional<kel::Vec2> finger = _problem.empty() && !_finished ? Decide() : std::nullopt;
-  if (finger && !_down) {
-    // A drag begins where the finger lands: it goes down at the rest point, then drags.
-    in.TouchDown(0, kel::Vec2(steer::kCentreX, steer::kCentreY));
-    _down = true;
-    _finger = kel::Vec2(steer::kCentreX, steer::kCentreY);
-    Record(_finger);
-  } else if (finger) {
-    if (*finger != _finger) in.TouchMove(0, *finger);
-    _finger = *finger;
-    Record(_finger);
-  } else {
-    if (_down) in.TouchUp(0, _finger);
-    Record(std::nullopt);
-    _down = false;
-  }
+  _finger.Drag(in, _problem.empty() && !_finished ? Decide() : std::nullopt);
 }
 
 void Install() {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "devtools/pilot_tape.h"
+#include "devtools/pilot_finger.h"
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
@@ -37,17 +37,15 @@ class EconomyPilot : public kel::SceneSystem {
   void FeedInput(float dt) override;
   bool Finished() const { return _finished; }
   /// The recorded replay, as JSON text.
-  std::string ReplayJson() const { return _tape.Json(); }
+  std::string ReplayJson() const { return _finger.Json(); }
   /// What went wrong, or empty.
   const std::string& Problem() const { return _problem; }
 
  private:
-  enum class Phase { collect, holder, to_shop, buy, close, idle, won };
+  enum class Phase { collect, holder, to_shop, buy, idle, won };
   std::optional<kel::Vec2> Decide();
   std::optional<kel::Vec2> DriveTo(const kel::Vec3& goal) const;
   bool Near(const kel::Vec3& p, float r) const;
-  void Record(const std::optional<kel::Vec2>& finger) { _tape.Record(finger); }
-  void StartPress(const char* path);
 
   kel::Scene& _scene;
   kel::Ref<ZUB_Unit> _unit;
@@ -58,17 +56,10 @@ class EconomyPilot : public kel::SceneSystem {
   kel::Vec3 _holder_at{0.0f};
   kel::Vec3 _shop_at{0.0f};
   Phase _phase = Phase::collect;
-  std::vector<const char*> _presses;  // still to make, in order
-  std::string _pressing;              // the element pressed now
-  int _press_frame = 0;
-  kel::Vec2 _press_at{0.0f};
-  int _wait = 0;
-  bool _down = false;
-  kel::Vec2 _finger{0.0f};
   int _won_frames = 0;
   bool _finished = false;
   std::string _problem;
-  devtools::PilotTape _tape;
+  devtools::PilotFinger _finger;
 };
 
 /// Declares --economy-demo and the end-of-run lines about helper bots.

@@ -9,7 +9,6 @@
 #include "carrying/zub_unit.h"
 #include "devtools/economy_demo.h"
 #include "devtools/pilot_end.h"
-#include "devtools/steer_demo.h"
 #include "economy/zub_gui.h"
 #include "economy/zub_holder.h"
 #include "economy/zub_stuf.h"
@@ -17,7 +16,6 @@
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
 #include "platform/paint/paintable_surface.h"
-#include "platform/ui/ui_rect.h"
 #include "repair/zub_block_union.h"
 #include "repair/zub_dirty.h"
 #include "repair/zub_painter.h"
@@ -29,7 +27,6 @@ namespace {
 
 constexpr int32_t kBotsPrice = ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price;
 constexpr int kFramesAfterWin = 300;  // 5 s of the finished road before the run ends
-constexpr int kSettleFrames = 10;     // between taps, so each shows on its own
 constexpr float kArrive = 0.9f;       // a row point counts as reached this close
 constexpr float kRowGap = 0.9f;       // between painting rows; the brushes paint 1.2 to 1.5 wide
 constexpr float kOverrun = 0.9f;      // rows run this far past the surfaces, room to turn
@@ -74,13 +71,7 @@ std::optional<kel::Vec2> RoadPilot::DriveTo(const kel::Vec3& target) const {
   if (goal.x < kTownStartX && std::abs(goal.z) > kStreetHalf && std::abs(at.x - goal.x) > 0.8f &&
       std::abs(at.z) < kStreetHalf + 0.5f)
     goal = kel::Vec3(goal.x, 0.0f, goal.z > 0.0f ? kStreetHalf - 1.0f : 1.0f - kStreetHalf);
-  kel::Vec2 d(goal.x - at.x, goal.z - at.z);
-  const float length = glm::length(d);
-  if (length < 1e-4f) return std::nullopt;
-  d /= length;
-  // The driver sends a drag (mx, my) to the world direction (-my, 0, mx).
-  return kel::Vec2(steer::kCentreX + std::round(steer::kReach * d.y),
-                   steer::kCentreY + std::round(-steer::kReach * d.x));
+  return devtools::PilotFinger::Steer(at, goal);
 }
 
 kel::Vec3 RoadPilot::NearestSource() const {
@@ -138,9 +129,10 @@ std::optional<kel::Vec2> RoadPilot::Errand(int32_t money) {
   // The shop: both bots at once, the moment the money covers them.
   if (_hire_bots && !_bots_hired && money >= kBotsPrice) {
     if (_gui->IsBusy()) {
+      // The second tab and both bots, then a tap on open ground above the panel closes it.
       _phase = Phase::buy;
-      _presses = {econ_demo::kTab2, econ_demo::kBuyBot1, econ_demo::kBuyBot2};
-      _wait = kSettleFrames;
+      _bots_hired = true;
+      _finger.QueuePresses({econ_demo::kTab2, econ_demo::kBuyBot1, econ_demo::kBuyBot2}, kel::Vec2(100.0f, 700.0f));
       return std::nullopt;
     }
     return DriveTo(_shop_at);
@@ -192,7 +184,7 @@ std::optional<kel::Vec2> RoadPilot::Paint() {
     return DriveTo(NearestSource());
   }
   ZUB_Animation* view = _unit->_view.Get();
-  if (view && view->IsBusy()) return _down ? std::optional<kel::Vec2>(_finger) : std::nullopt;
+  if (view && view->IsBusy()) return _finger.Held();
   if (_next_row >= _rows.size()) PlanRows();
   if (_rows.empty()) return std::nullopt;  // the union is changing stages
   if (Near(_rows[_next_row], kArrive)) ++_next_row;
@@ -226,83 +218,17 @@ std::optional<kel::Vec2> RoadPilot::Decide() {
   return finger;
 }
 
-void RoadPilot::StartPress(const char* path) {
-  kel::SceneObject* object = _scene.Find(path);
-  const kel::UiRect* rect = object ? object->GetComponent<kel::UiRect>() : nullptr;
-  if (!rect || !object->IsShown()) {
-    _problem = std::string("cannot press ") + path;
-    return;
-  }
-  _pressing = path;
-  _press_frame = 0;
-  _press_at = rect->ScreenRect().Center();
-}
-
 void RoadPilot::FeedInput(float) {
   kel::InputState& in = _scene.System<kel::InputState>();
   in.BeginFrame();
   ++_frame;
   if (!_problem.empty() || _finished) _scene.RequestStop();
-  if (!_pressing.empty()) {
-    if (_press_frame == 0) in.TouchDown(0, _press_at);
-    else in.TouchUp(0, _press_at);
-    if (++_press_frame == 2) {
-      _tape.Press(_pressing);
-      _pressing.clear();
-      _wait = kSettleFrames;
-    }
+  if (_finger.Busy()) {
+    _finger.FeedPresses(_scene, in, _problem);
+    if (!_finger.Busy() && _phase == Phase::buy) _phase = Phase::play;
     return;
   }
-  if (_problem.empty() && (_phase == Phase::buy || _phase == Phase::close) && !_down) {
-    if (_wait > 0) {
-      --_wait;
-      _tape.Record(std::nullopt);
-      return;
-    }
-    if (_phase == Phase::buy && !_presses.empty()) {
-      const char* next = _presses.front();
-      _presses.erase(_presses.begin());
-      StartPress(next);
-      if (!_pressing.empty()) {
-        --_frame;
-        FeedInput(0.0f);
-        return;
-      }
-    } else if (_phase == Phase::buy) {
-      // A tap on open ground above the panel closes it.
-      _phase = Phase::close;
-      _bots_hired = true;
-      const kel::Vec2 tap(100.0f, 700.0f);
-      in.TouchDown(0, tap);
-      _down = true;
-      _finger = tap;
-      _tape.Record(tap);
-      return;
-    }
-  }
-  if (_phase == Phase::close && _down) {
-    in.TouchUp(0, _finger);
-    _down = false;
-    _tape.Record(std::nullopt);
-    _phase = Phase::play;
-    return;
-  }
-  const std::optional<kel::Vec2> finger = _problem.empty() && !_finished ? Decide() : std::nullopt;
-  if (finger && !_down) {
-    // A drag begins where the finger lands: it goes down at the rest point, then drags.
-    in.TouchDown(0, kel::Vec2(steer::kCentreX, steer::kCentreY));
-    _down = true;
-    _finger = kel::Vec2(steer::kCentreX, steer::kCentreY);
-    _tape.Record(_finger);
-  } else if (finger) {
-    if (*finger != _finger) in.TouchMove(0, *finger);
-    _finger = *finger;
-    _tape.Record(_finger);
-  } else {
-    if (_down) in.TouchUp(0, _finger);
-    _tape.Record(std::nullopt);
-    _down = false;
-  }
+  _finger.Drag(in, _problem.empty() && !_finished ? Decide() : std::nullopt);
 }
 
 void Install() {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "devtools/pilot_tape.h"
+#include "devtools/pilot_finger.h"
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
@@ -41,14 +41,14 @@ class RoadPilot : public kel::SceneSystem {
   void FeedInput(float dt) override;
   bool Finished() const { return _finished; }
   /// The recorded replay, as JSON text.
-  std::string ReplayJson() const { return _tape.Json(); }
+  std::string ReplayJson() const { return _finger.Json(); }
   /// What went wrong, or empty.
   const std::string& Problem() const { return _problem; }
   /// Frames until the win, or -1 before it.
   int WinFrame() const { return _win_frame; }
 
  private:
-  enum class Phase { play, buy, close, won };
+  enum class Phase { play, buy, won };
   std::optional<kel::Vec2> Decide();
   std::optional<kel::Vec2> Paint();
   std::optional<kel::Vec2> Errand(int32_t money);
@@ -56,7 +56,6 @@ class RoadPilot : public kel::SceneSystem {
   bool Near(const kel::Vec3& p, float r) const;
   kel::Vec3 NearestSource() const;
   void PlanRows();
-  void StartPress(const char* path);
 
   kel::Scene& _scene;
   bool _hire_bots = true;
@@ -78,19 +77,12 @@ class RoadPilot : public kel::SceneSystem {
   std::vector<kel::Vec3> _rows;
   size_t _next_row = 0;
   int _pass = 0;
-  std::vector<const char*> _presses;  // still to make, in order
-  std::string _pressing;              // the element pressed now
-  int _press_frame = 0;
-  kel::Vec2 _press_at{0.0f};
-  int _wait = 0;
-  bool _down = false;
-  kel::Vec2 _finger{0.0f};
   int _frame = 0;
   int _win_frame = -1;
   int _won_frames = 0;
   bool _finished = false;
   std::string _problem;
-  devtools::PilotTape _tape;
+  devtools::PilotFinger _finger;
 };
 
 /// Declares --road-demo and --road-demo-alone.

@@ -46,31 +46,11 @@ void DemoPilot::FeedInput(float) {
   in.BeginFrame();
   const std::optional<kel::Vec2> finger = _problem.empty() && !_finished ? Decide() : std::nullopt;
   if (!_problem.empty() || _finished) _scene.RequestStop();
-  if (finger && !_down) {
-    // A drag begins where the finger lands: it goes down at the rest point, then drags.
-    in.TouchDown(0, kel::Vec2(kCentreX, kCentreY));
-    _down = true;
-    _finger = kel::Vec2(kCentreX, kCentreY);
-    Record(_finger);
-  } else if (finger) {
-    if (*finger != _finger) in.TouchMove(0, *finger);
-    _finger = *finger;
-    Record(_finger);
-  } else {
-    if (_down) in.TouchUp(0, _finger);
-    Record(std::nullopt);
-    _down = false;
-  }
+  _finger.Drag(in, finger);
 }
 
-std::optional<kel::Vec2> DemoPilot::DriveTo(const kel::Vec3& goal) {
-  const kel::Vec3 at = _unit->transform().Position();
-  kel::Vec2 d(goal.x - at.x, goal.z - at.z);
-  const float length = glm::length(d);
-  if (length < 1e-4f) return std::nullopt;
-  d /= length;
-  // The driver sends a drag (mx, my) to the world direction (-my, 0, mx).
-  return kel::Vec2(kCentreX + std::round(kReach * d.y), kCentreY + std::round(-kReach * d.x));
+std::optional<kel::Vec2> DemoPilot::DriveTo(const kel::Vec3& goal) const {
+  return devtools::PilotFinger::Steer(_unit->transform().Position(), goal);
 }
 
 void DemoPilot::PlanRows() {
@@ -145,7 +125,7 @@ std::optional<kel::Vec2> DemoPilot::Decide() {
         _phase = Phase::fill;
         return DriveTo(_source);
       }
-      if (_view->IsBusy()) return _down ? std::optional<kel::Vec2>(_finger) : std::nullopt;
+      if (_view->IsBusy()) return _finger.Held();
       if (_next_row >= _rows.size()) PlanRows();
       if (_rows.empty()) return std::nullopt;  // the union is changing stages
       if (near(_rows[_next_row], kArrive)) ++_next_row;

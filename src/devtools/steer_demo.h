@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "devtools/pilot_tape.h"
+#include "devtools/pilot_finger.h"
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
@@ -27,11 +27,6 @@ class ZUB_Unit;
 
 namespace steer {
 
-/// Where the finger rests: the screen's middle (540 x 960 screen).
-inline constexpr float kCentreX = 270.0f;
-inline constexpr float kCentreY = 480.0f;
-/// How far from the rest point the finger drags, in pixels.
-inline constexpr float kReach = 150.0f;
 /// Frames the pilot waits after the win before it lets the run end.
 inline constexpr int kFramesAfterWin = 30;
 
@@ -43,7 +38,7 @@ class DemoPilot : public kel::SceneSystem {
   /// True once the level is won and the pilot has rested.
   bool Finished() const { return _finished; }
   /// The recorded replay, as JSON text.
-  std::string ReplayJson() const { return _tape.Json(); }
+  std::string ReplayJson() const { return _finger.Json(); }
   /// A line about what went wrong, or empty (the level has no worker, or it never finished).
   const std::string& Problem() const { return _problem; }
 
@@ -51,9 +46,8 @@ class DemoPilot : public kel::SceneSystem {
   enum class Phase { fill, paint, station, won };
   /// The finger wanted this frame: none (lifted) or a screen point.
   std::optional<kel::Vec2> Decide();
-  std::optional<kel::Vec2> DriveTo(const kel::Vec3& goal);
+  std::optional<kel::Vec2> DriveTo(const kel::Vec3& goal) const;
   void PlanRows();
-  void Record(const std::optional<kel::Vec2>& finger) { _tape.Record(finger); }
 
   kel::Scene& _scene;
   kel::Ref<ZUB_Unit> _unit;
@@ -69,12 +63,10 @@ class DemoPilot : public kel::SceneSystem {
   std::vector<kel::Vec3> _rows;
   size_t _next_row = 0;
   int _pass = 0;
-  bool _down = false;
-  kel::Vec2 _finger{0.0f};
   int _won_frames = 0;
   bool _finished = false;
   std::string _problem;
-  devtools::PilotTape _tape;
+  devtools::PilotFinger _finger;
 };
 
 /// Declares the --steer-demo flag and the hooks that run it (once, at start-up).
