@@ -8,6 +8,7 @@
 #include "platform/platform_types.h"
 #include "prototype/prototype_types.h"
 #include "repair/repair_types.h"
+#include "services/services_types.h"
 #include "worker/worker_types.h"
 
 namespace kel {
@@ -22,6 +23,7 @@ void RegisterAllTypes(Registry& registry) {
   RegisterPlatformTypes(registry);
   RegisterPrototypeTypes(registry);
   RegisterRepairTypes(registry);
+  RegisterServicesTypes(registry);
   RegisterWorkerTypes(registry);
 }
 

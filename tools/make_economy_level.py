@@ -51,6 +51,10 @@ TREES = [((-2, -16), 1.3), ((6, -15.5), 1.1), ((12, -12), 1.2), ((-10, -15), 1.4
          ((-33, 12), 1.4), ((-34, -13), 1.3)]
 
 
+# The services of a whole game (docs/services.md): the remote configuration's defaults.
+SERVICES = {"name": "Services", "components": [{"type": "RemoteConfigManager"}]}
+
+
 def ref(i):
     return "@" + i if i else None
 
@@ -382,6 +386,7 @@ def level():
         barriers += b
     objects += wl.scenery(UNION_X, 32.0, TREES, cones, barriers)
     objects.append(wl.DEVELOPER_TOOLS)
+    objects.append(SERVICES)
     return {"name": "economy", "navigation": {"cell_size": 0.25, "agent_radius": 0.4}, "objects": objects}
 
 

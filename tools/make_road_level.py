@@ -290,6 +290,7 @@ def level():
     objects.append(celebration())
     objects += scenery()
     objects.append(wl.DEVELOPER_TOOLS)
+    objects.append(el.SERVICES)
     return {"name": "road", "navigation": {"cell_size": 0.25, "agent_radius": 0.4}, "objects": objects}
 
 

@@ -17,6 +17,7 @@
 #include "platform/app/quit_signal.h"
 #include "platform/app/window.h"
 #include "platform/app/window_input.h"
+#include "platform/content/asset_files.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
 #include "platform/log/log.h"
@@ -27,6 +28,8 @@
 #include "platform/render/screen_capture.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
+#include "platform/services/remote_config_service.h"
+#include "platform/services/remote_values_file.h"
 #include "platform/storage/key_value_store.h"
 
 namespace kel {
@@ -51,20 +54,9 @@ void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks(
 
 namespace {
 
-/// The default level, assets/levels/road.json (the whole road: four unions, money, holders, the shop
-/// and the bots), below
-/// the working folder, else next to the program's
-/// source tree (build/<preset>/keldron -> ../../assets).
-std::string DefaultScene(const char* argv0) {
-  const std::filesystem::path rel = "assets/levels/road.json";
-  if (std::filesystem::exists(rel)) return rel.string();
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0);
-  const std::filesystem::path beside = exe.parent_path().parent_path().parent_path() / rel;
-  if (std::filesystem::exists(beside)) return beside.string();
-  return rel.string();
-}
+/// The default level, assets/levels/road.json (the whole road: four unions, money, holders, the
+/// shop and the bots), in the assets folder (platform/content/asset_files.h).
+std::string DefaultScene() { return FindAssetFile("levels/road.json"); }
 
 void PrintComponents() {
   for (const auto& type : Registry::Instance().Types()) {
@@ -210,7 +202,7 @@ int RunApp(int argc, char** argv) {
 
   log::SetEcho(true);
   InstallQuitSignals();
-  if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
+  if (options.scene.empty()) options.scene = DefaultScene();
   if (options.save.empty()) options.save = DefaultSavePath();
 
   ReplayScript replay_script;
@@ -227,6 +219,17 @@ int RunApp(int argc, char** argv) {
     }
   }
 
+  ConfigDictionary remote_values;
+  if (!options.remote_config.empty()) {
+    std::string remote_error;
+    if (!LoadRemoteValuesFile(options.remote_config, remote_values, remote_error)) {
+      std::fprintf(stderr, "keldron: --remote-config %s\n", remote_error.c_str());
+      return 1;
+    }
+    log::Info("remote configuration: " + std::to_string(remote_values.size()) + " value" +
+              (remote_values.size() == 1 ? "" : "s") + " from " + options.remote_config);
+  }
+
   KeyValueStore store;
   if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
 
@@ -234,6 +237,7 @@ int RunApp(int argc, char** argv) {
   {
     Scene scene(options.seed);
     scene.SetStore(&store);
+    if (!options.remote_config.empty()) scene.System<RemoteConfigService>().SetRemoteValues(std::move(remote_values));
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {
         log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));

@@ -77,6 +77,9 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!value(out.screenshot)) return false;
     } else if (a == "--report") {
       if (!value(out.report)) return false;
+    } else if (a == "--remote-config") {
+      if (!value(out.remote_config)) return false;
+      if (out.remote_config.empty()) return error = "--remote-config needs a file name, not an empty one", false;
     } else if (a == "--dt") {
       if (!value(v)) return false;
       float dt = 0;
@@ -97,7 +100,7 @@ std::string Usage() {
   std::string s =
       "usage: keldron [--headless] [--scene FILE] [--save FILE] [--seed N] [--frames N] [--dt SECONDS]\n"
       "               [--size WxH] [--replay FILE] [--record FILE] [--screenshot FILE] [--report PATH]\n"
-      "               [--trace] [--components] [--help] [--version]\n"
+      "               [--remote-config FILE] [--trace] [--components] [--help] [--version]\n"
       "\n"
       "  --headless     run without a window: load the level, run the frames, print the log\n"
       "  --scene FILE   the level to load (default: assets/levels/road.json)\n"
@@ -111,6 +114,8 @@ std::string Usage() {
       "  --record FILE  write the run's input and frame times to FILE as a replay\n"
       "  --screenshot FILE  when the game ends, write its last drawn frame to FILE (PNG)\n"
       "  --report PATH  when the game ends, log where the object at PATH (\"Player\") stands\n"
+      "  --remote-config FILE  take the remote configuration's values from FILE (JSON: key -> number\n"
+      "                 or bool; docs/services.md)\n"
       "  --trace        log every signal fired, with its fields\n"
       "  --components   list every component type with its settings and defaults\n";
   for (const auto& [flag, help] : TheDeclared().flags) {

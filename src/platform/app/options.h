@@ -29,6 +29,7 @@ struct AppOptions {
   bool size_given = false;
   std::string screenshot;     // --screenshot FILE: the last drawn frame as a PNG
   std::string report;         // --report PATH: log where that object stands at the end
+  std::string remote_config;  // --remote-config FILE: what the remote configuration holds
   std::optional<float> dt;  // fixed frame time; headless runs default to 1/60 s
   std::set<std::string> flags;  // developer flags declared by modules ("--autopaint")
   bool Has(const std::string& flag) const { return flags.count(flag) > 0; }
