@@ -2,6 +2,7 @@
 
 #include "devtools/autopaint.h"
 #include "devtools/economy_demo.h"
+#include "devtools/level_check.h"
 #include "devtools/make_screenshot_by_mouse_click.h"
 #include "devtools/road_demo.h"
 #include "devtools/run_report.h"
@@ -24,6 +25,7 @@ void RegisterDevtoolsTypes(kel::Registry& registry) {
   econ_demo::Install();
   road_demo::Install();
   RunReport::Install();
+  LevelCheck::Install();
   kel::app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--phone")) scene.System<kel::RunningPlatform>().SetPhone(true);

@@ -6,5 +6,5 @@ class Registry;
 }  // namespace kel
 
 /// Registers the developer components (the log console, the screenshot key) and installs the
-/// developer flags: --autopaint with its frame hook, --phone.
+/// developer flags: --autopaint with its frame hook, --phone, and the --check command.
 void RegisterDevtoolsTypes(kel::Registry& registry);

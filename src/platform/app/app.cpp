@@ -199,6 +199,7 @@ int RunApp(int argc, char** argv) {
     PrintComponents();
     return 0;
   }
+  if (!options.command.empty()) return app::RunCommand(options);
 
   log::SetEcho(true);
   InstallQuitSignals();

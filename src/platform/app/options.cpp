@@ -7,8 +7,15 @@
 namespace kel::app {
 namespace {
 
+struct Command {
+  std::string args;
+  std::string help;
+  std::function<int(const std::vector<std::string>&)> run;
+};
+
 struct Declared {
   std::map<std::string, std::string> flags;
+  std::map<std::string, Command> commands;
 };
 
 Declared& TheDeclared() {
@@ -28,6 +35,35 @@ bool ParseNumber(const std::string& text, T& out) {
 
 void DeclareFlag(const std::string& flag, const std::string& help) { TheDeclared().flags[flag] = help; }
 
+void DeclareCommand(const std::string& flag, const std::string& args, const std::string& help,
+                    std::function<int(const std::vector<std::string>&)> run) {
+  TheDeclared().commands[flag] = Command{args, help, std::move(run)};
+}
+
+int RunCommand(const AppOptions& options) {
+  const auto it = TheDeclared().commands.find(options.command);
+  return it == TheDeclared().commands.end() ? 1 : it->second.run(options.command_args);
+}
+
+namespace {
+
+// A declared command and its files: the whole command line, or an error.
+bool ParseCommand(const std::vector<std::string>& args, size_t at, AppOptions& out, std::string& error) {
+  const std::string& flag = args[at];
+  if (at > 0) return error = flag + " comes alone, without \"" + args[0] + "\"", false;
+  for (size_t i = at + 1; i < args.size(); ++i) {
+    if (args[i].size() > 1 && args[i][0] == '-')
+      return error = flag + " takes only files, not \"" + args[i] + "\"", false;
+    if (args[i].empty()) return error = flag + " takes file names, not an empty one", false;
+    out.command_args.push_back(args[i]);
+  }
+  if (out.command_args.empty()) return error = flag + " needs at least one file", false;
+  out.command = flag;
+  return true;
+}
+
+}  // namespace
+
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -40,6 +76,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       return true;
     };
     std::string v;
+    if (TheDeclared().commands.count(a)) return ParseCommand(args, i, out, error);
+    if (!out.command.empty()) return error = out.command + " comes alone, without \"" + a + "\"", false;
     if (a == "--headless") out.headless = true;
     else if (a == "--help" || a == "-h") out.help = true;
     else if (a == "--version") out.version = true;
@@ -100,7 +138,9 @@ std::string Usage() {
   std::string s =
       "usage: keldron [--headless] [--scene FILE] [--save FILE] [--seed N] [--frames N] [--dt SECONDS]\n"
       "               [--size WxH] [--replay FILE] [--record FILE] [--screenshot FILE] [--report PATH]\n"
-      "               [--remote-config FILE] [--trace] [--components] [--help] [--version]\n"
+      "               [--remote-config FILE] [--trace] [--components] [--help] [--version]\n";
+  for (const auto& [flag, command] : TheDeclared().commands) s += "       keldron " + flag + " " + command.args + "\n";
+  s +=
       "\n"
       "  --headless     run without a window: load the level, run the frames, print the log\n"
       "  --scene FILE   the level to load (default: assets/levels/road.json)\n"
@@ -118,6 +158,11 @@ std::string Usage() {
       "                 or bool; docs/services.md)\n"
       "  --trace        log every signal fired, with its fields\n"
       "  --components   list every component type with its settings and defaults\n";
+  for (const auto& [flag, command] : TheDeclared().commands) {
+    std::string line = "  " + flag + " " + command.args;
+    line += line.size() < 17 ? std::string(17 - line.size(), ' ') : std::string("  ");
+    s += line + command.help + "\n";
+  }
   for (const auto& [flag, help] : TheDeclared().flags) {
     std::string line = "  " + flag;
     while (line.size() < 17) line += ' ';

@@ -32,6 +32,8 @@ struct AppOptions {
   std::string remote_config;  // --remote-config FILE: what the remote configuration holds
   std::optional<float> dt;  // fixed frame time; headless runs default to 1/60 s
   std::set<std::string> flags;  // developer flags declared by modules ("--autopaint")
+  std::string command;                    // a declared command ("--check"), which runs instead of the game
+  std::vector<std::string> command_args;  // the files given to it
   bool Has(const std::string& flag) const { return flags.count(flag) > 0; }
 };
 
@@ -39,6 +41,15 @@ namespace app {
 
 /// Declares a developer flag without a value, such as "--autopaint", with its help line.
 void DeclareFlag(const std::string& flag, const std::string& help);
+/// Declares a command that runs instead of the game and takes the rest of the command line as its
+/// files ("--check FILE..."), with how its arguments read ("FILE...") and its help line. `run`
+/// gets the files; what it returns is the program's exit code. A command comes alone: no other
+/// option goes with it, and it needs at least one file.
+void DeclareCommand(const std::string& flag, const std::string& args, const std::string& help,
+                    std::function<int(const std::vector<std::string>&)> run);
+/// Runs the command that `options` asked for; its exit code.
+int RunCommand(const AppOptions& options);
+
 /// Runs after the scene has loaded and begun, before the first frame: the place to add a scene
 /// system that a flag asks for. The run ends early once the scene's StopRequested() is set.
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook);

@@ -13,6 +13,7 @@
 #include "platform/content/load_limits.h"
 #include "platform/content/model_builder.h"
 #include "platform/content/settings.h"
+#include "platform/content/source_map.h"
 
 namespace kel {
 
@@ -118,12 +119,14 @@ struct PendingSettings {
 
 class Builder {
  public:
-  Builder(Scene& scene, const FileReader& reader) : _scene(scene), _reader(reader) {}
+  Builder(Scene& scene, const FileReader& reader, SourceMap* sources)
+      : _scene(scene), _reader(reader), _sources(sources) {}
 
   void BuildFile(const Json& root, const std::string& file, const std::string& base_dir, SceneObject& staging) {
     _scopes.push_back(std::make_unique<Scope>());
     Scope& scope = *_scopes.back();
     scope.file = file;
+    _top_file = file;
     if (!root.is_object()) Fail(file, "", "a scene file holds a JSON object, found " + detail::JsonKind(root));
     for (auto it = root.begin(); it != root.end(); ++it) {
       if (it.key() == "objects" || it.key() == "name") continue;
@@ -162,6 +165,7 @@ class Builder {
         const std::string where = p.pointer + "/" + PointerKey(it.key());
         const FieldInfo* field = type->FindField(it.key());
         if (!field) Fail(p.file, where, "unknown field \"" + it.key() + "\" of " + type->name);
+        if (_sources && p.file == _top_file) _sources->SetField(*p.component, it.key(), where);
         std::string err;
         if (!LoadField(*field, owner, it.value(), ctx, err)) FailBelow(p.file, where, err);
       }
@@ -395,6 +399,7 @@ class Builder {
       if (!type) Fail(file, cptr + "/type", "unknown component type \"" + type_name + "\"");
       Component* made = o.AddComponent(*type);
       _pending.push_back({made, &c, &scope, file, cptr});
+      NoteComponent(*made, file, cptr);
     }
   }
 
@@ -419,6 +424,7 @@ class Builder {
       if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown object field \"" + it.key() + "\"");
     }
     SceneObject* o = _scene.CreateObject("Object", parent);
+    NoteObject(*o, file, ptr);
     ReadTransformFields(j, *o, file, ptr);
     RegisterId(j, *o, scope, file, ptr);
     if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
@@ -449,6 +455,7 @@ class Builder {
     SceneObject* o = BuildObject(prefab["object"], path, std::filesystem::path(path).parent_path().string(), "/object",
                                  inner, parent);
     _prefab_stack.pop_back();
+    NoteObject(*o, file, ptr);
 
     // The instance's own fields override the prefab root's.
     ReadTransformFields(j, *o, file, ptr);
@@ -482,6 +489,7 @@ class Builder {
     }
     SceneObject* o = _scene.CreateObject(path.stem().string(), parent);
     ModelBuilder::Build(*cached->second, *o);
+    NoteObject(*o, file, ptr);
     ReadTransformFields(j, *o, file, ptr);
     RegisterId(j, *o, scope, file, ptr);
     if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
@@ -509,6 +517,7 @@ class Builder {
       }
       const Json& o = it.value();
       if (!o.is_object()) Fail(file, optr, "expected an object, found " + detail::JsonKind(o));
+      if (!it.key().empty()) NoteObject(*target, file, optr);  // "" is the instance itself
       for (auto f = o.begin(); f != o.end(); ++f) {
         const std::string key = f.key();
         if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
@@ -524,12 +533,22 @@ class Builder {
         if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's or model's object has no " + key);
         if (!f.value().is_object()) Fail(file, optr + "/" + PointerKey(key), "expected an object of settings");
         _pending.push_back({c, &f.value(), &scope, file, optr + "/" + PointerKey(key)});
+        NoteComponent(*c, file, optr + "/" + PointerKey(key));
       }
       ReadTransformFields(o, *target, file, optr);
       RegisterId(o, *target, scope, file, optr);
       if (o.contains("components")) AddComponents(o["components"], *target, scope, file, optr + "/components");
       if (o.contains("children")) BuildChildren(o["children"], file, base_dir, optr + "/children", scope, *target);
     }
+  }
+
+  // The source map keeps places in the loaded file only; what prefabs make is found through
+  // the instance that made it.
+  void NoteObject(const SceneObject& o, const std::string& file, const std::string& ptr) {
+    if (_sources && file == _top_file) _sources->SetObject(o, ptr);
+  }
+  void NoteComponent(const Component& c, const std::string& file, const std::string& ptr) {
+    if (_sources && file == _top_file) _sources->SetComponent(c, ptr);
   }
 
   std::function<uint64_t(const Component&)> made_by;
@@ -539,6 +558,8 @@ class Builder {
   uint64_t _built = 0;
   Scene& _scene;
   const FileReader& _reader;
+  SourceMap* _sources;
+  std::string _top_file;
   std::map<std::string, uint64_t> _prefab_sizes;
   std::vector<std::unique_ptr<Scope>> _scopes;
   std::vector<PendingSettings> _pending;
@@ -582,7 +603,7 @@ bool SceneLoader::ReadFromDisk(const std::string& path, std::string& text, std::
   return true;
 }
 
-bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error) {
+bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error, SourceMap* sources) {
   std::string text;
   std::string why;
   if (!ReadFromDisk(path, text, why)) {
@@ -590,11 +611,11 @@ bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& err
     return false;
   }
   if (scene.Name().empty()) scene.SetName(fs::path(path).stem().string());
-  return LoadText(scene, text, path, fs::path(path).parent_path().string(), error);
+  return LoadText(scene, text, path, fs::path(path).parent_path().string(), error, {}, sources);
 }
 
 bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& file, const std::string& base_dir,
-                           LoadError& error, const FileReader& reader) {
+                           LoadError& error, const FileReader& reader, SourceMap* sources) {
   Json root;
   std::string why;
   if (!ParseJson(text, root, why)) {
@@ -605,7 +626,7 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
   SceneObject* staging = scene.CreateObject("(loading)");
   staging->SetActive(false);
   try {
-    Builder builder(scene, reader);
+    Builder builder(scene, reader, sources);
     builder.BuildFile(root, file, base_dir, *staging);
     builder.ApplySettings();
     builder.CheckCopies(*staging, builder.Built());

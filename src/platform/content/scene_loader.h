@@ -9,6 +9,8 @@
 
 namespace kel {
 
+class SourceMap;
+
 /// Where and why a scene file was refused.
 struct LoadError {
   std::string file;
@@ -27,11 +29,12 @@ class SceneLoader {
   static bool ReadFromDisk(const std::string& path, std::string& text, std::string& why);
   /// Loads a scene file into `scene` and begins it (bindings, injection, wake and enable).
   /// On any fault nothing is added to the scene, no lifecycle call runs, and `error` says where.
-  static bool LoadFile(Scene& scene, const std::string& path, LoadError& error);
+  /// With `sources`, also notes where the file set up each object, component and setting.
+  static bool LoadFile(Scene& scene, const std::string& path, LoadError& error, SourceMap* sources = nullptr);
   /// The same for scene text; `file` names it in messages and `base_dir` anchors prefab paths,
   /// which `reader` reads (from disk when it is empty).
   static bool LoadText(Scene& scene, const std::string& text, const std::string& file, const std::string& base_dir,
-                       LoadError& error, const FileReader& reader = {});
+                       LoadError& error, const FileReader& reader = {}, SourceMap* sources = nullptr);
 };
 
 }  // namespace kel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/log/log.h"
 #include "platform/navigation/detour_world.h"
@@ -97,6 +99,50 @@ bool Navigation::SamplePosition(const Vec3& point, float max_distance, Vec3& out
   if (dtStatusFailed(_world->query->findNearestPoly(&point.x, ext, filter, &ref, nearest)) || !ref) return false;
   out = Vec3(nearest[0], nearest[1], nearest[2]);
   return glm::length(out - point) <= max_distance;
+}
+
+NavReach Navigation::Reach(const Vec3& from, const Vec3& to) const {
+  NavReach r;
+  if (!HasMesh()) return r;
+  const dtNavMesh& mesh = *_world->mesh;
+  const dtNavMeshQuery& query = *_world->query;
+  const dtQueryFilter* filter = _world->crowd->getFilter(0);
+  dtPolyRef start = 0;
+  dtPolyRef goal = 0;
+  float nearest[3];
+  query.findNearestPoly(&from.x, kNearestExtents, filter, &start, nearest);
+  r.from_on_mesh = start != 0;
+  query.findNearestPoly(&to.x, kNearestExtents, filter, &goal, nearest);
+  r.to_on_mesh = goal != 0;
+  if (goal) r.to_point = Vec3(nearest[0], nearest[1], nearest[2]);
+  if (!start || !goal) return r;
+  // A walk over the polygons' links from the start: the goal is reachable when the walk finds it.
+  // Unlike a path search this needs no node budget, so a long way round is never cut short.
+  std::vector<dtPolyRef> open{start};
+  std::unordered_set<dtPolyRef> seen{start};
+  while (!open.empty() && !r.connected) {
+    const dtPolyRef ref = open.back();
+    open.pop_back();
+    if (ref == goal) {
+      r.connected = true;
+      break;
+    }
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) continue;
+    for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+      const dtPolyRef next = tile->links[i].ref;
+      if (!next || seen.count(next)) continue;
+      const dtMeshTile* next_tile = nullptr;
+      const dtPoly* next_poly = nullptr;
+      if (dtStatusFailed(mesh.getTileAndPolyByRef(next, &next_tile, &next_poly))) continue;
+      // The crowd's filter, as its path searches apply it.
+      if (!(next_poly->flags & filter->getIncludeFlags()) || (next_poly->flags & filter->getExcludeFlags())) continue;
+      seen.insert(next);
+      open.push_back(next);
+    }
+  }
+  return r;
 }
 
 void Navigation::Add(NavAgent& agent) {

@@ -20,6 +20,14 @@ namespace kel {
 class NavAgent;
 struct NavWorld;
 
+/// What the mesh says about walking from one place to another.
+struct NavReach {
+  bool from_on_mesh = false;  ///< a mesh point lies near the start (within the agents' search box)
+  bool to_on_mesh = false;    ///< a mesh point lies near the target
+  bool connected = false;     ///< a complete path joins the two mesh points
+  Vec3 to_point{0.0f};        ///< the mesh point nearest to the target
+};
+
 class Navigation : public SceneSystem {
  public:
   explicit Navigation(Scene& scene);
@@ -43,6 +51,11 @@ class Navigation : public SceneSystem {
 
   /// The point of the mesh nearest to `point` within `max_distance` (horizontally and vertically).
   bool SamplePosition(const Vec3& point, float max_distance, Vec3& out);
+  /// Whether an agent standing at `from` could walk to `to`: both snap to their nearest mesh
+  /// points as agents do, and those must lie on one connected part of the mesh, so that a path
+  /// between them is complete rather than stopping short. Uses the mesh as it is (see Build);
+  /// without one nothing is on the mesh.
+  NavReach Reach(const Vec3& from, const Vec3& to) const;
 
   /// Walks the agents: parameters, targets, the crowd's step, then their objects' placement.
   void AfterTicks(float dt) override;
