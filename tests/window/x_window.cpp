@@ -7,9 +7,21 @@
 #include <thread>
 
 namespace test {
+namespace {
+
+// A window can go away between listing it and asking for its name (the previous test's game
+// closing): Xlib's default handler would end the whole test program for that.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+Display* Open() {
+  XSetErrorHandler(IgnoreXError);
+  return XOpenDisplay(nullptr);
+}
+
+}  // namespace
 
 unsigned long FindXWindow(const std::string& title, double seconds) {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = Open();
   if (!d) return 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   Window found = 0;
@@ -36,7 +48,7 @@ unsigned long FindXWindow(const std::string& title, double seconds) {
 }
 
 bool GrabXWindow(unsigned long window, int& width, int& height, std::vector<unsigned char>& rgb) {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = Open();
   if (!d) return false;
   XWindowAttributes attr;
   XImage* img = nullptr;
@@ -63,7 +75,7 @@ bool GrabXWindow(unsigned long window, int& width, int& height, std::vector<unsi
 }
 
 void CloseXWindow(unsigned long window) {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = Open();
   if (!d) return;
   XEvent e{};
   e.xclient.type = ClientMessage;
