@@ -9,6 +9,7 @@
 #include "carrying/zub_unit.h"
 #include "devtools/economy_demo.h"
 #include "devtools/pilot_end.h"
+#include "devtools/pilot_rows.h"
 #include "economy/zub_gui.h"
 #include "economy/zub_holder.h"
 #include "economy/zub_stuf.h"
@@ -90,20 +91,10 @@ kel::Vec3 RoadPilot::NearestSource() const {
 void RoadPilot::PlanRows() {
   _rows.clear();
   _next_row = 0;
-  ZUB_BlockUnion* current = _repair->GetCurrentBlocks();
-  if (!current) return;
-  std::vector<ZUB_Dirty*> dirts;
-  current->Owner().GetComponentsInChildren<ZUB_Dirty>(dirts);
-  std::vector<std::pair<kel::Vec3, kel::Vec3>> boxes;
-  for (ZUB_Dirty* d : dirts) {
-    if (d->_complete || !d->IsActiveAndEnabled()) continue;
-    const kel::PaintableSurface* surface = d->Owner().GetComponent<kel::PaintableSurface>();
-    kel::Vec3 a, b;
-    if (surface && surface->WorldBounds(a, b)) boxes.emplace_back(a, b);
-  }
+  const auto boxes = devtools::DirtyBoxes(*_repair);
   if (boxes.empty()) return;
   // The nearest unfinished surface first: rows across the street (along z), back and forth along
-  // x; every other pass shifted by half a row.
+  // x from its end nearer the worker; every other pass shifted by half a row.
   const kel::Vec3 at = _unit->transform().Position();
   size_t pick = 0;
   for (size_t i = 1; i < boxes.size(); ++i) {
@@ -112,16 +103,8 @@ void RoadPilot::PlanRows() {
   }
   const auto [lo, hi] = boxes[pick];
   const float shift = (_pass % 2 == 1) ? kRowGap * 0.5f : 0.0f;
-  const bool from_high = at.x > (lo.x + hi.x) * 0.5f;  // start at the end nearer the worker
-  bool forward = at.z < (lo.z + hi.z) * 0.5f;
-  for (float i = 0.3f + shift; i <= hi.x - lo.x; i += kRowGap) {
-    const float x = from_high ? hi.x - i : lo.x + i;
-    const float z0 = forward ? lo.z - kOverrun : hi.z + kOverrun;
-    const float z1 = forward ? hi.z + kOverrun : lo.z - kOverrun;
-    _rows.emplace_back(x, 0.0f, z0);
-    _rows.emplace_back(x, 0.0f, z1);
-    forward = !forward;
-  }
+  devtools::AddRows(_rows, lo, hi, 0.3f + shift, kRowGap, kOverrun, at.x > (lo.x + hi.x) * 0.5f,
+                    at.z < (lo.z + hi.z) * 0.5f);
   ++_pass;
 }
 

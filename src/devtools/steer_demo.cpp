@@ -8,6 +8,7 @@
 #include "carrying/zub_stack.h"
 #include "carrying/zub_unit.h"
 #include "devtools/pilot_end.h"
+#include "devtools/pilot_rows.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
 #include "platform/paint/paintable_surface.h"
@@ -56,33 +57,17 @@ std::optional<kel::Vec2> DemoPilot::DriveTo(const kel::Vec3& goal) const {
 void DemoPilot::PlanRows() {
   _rows.clear();
   _next_row = 0;
-  ZUB_BlockUnion* current = _repair->GetCurrentBlocks();
-  if (!current) return;
-  std::vector<ZUB_Dirty*> dirts;
-  current->Owner().GetComponentsInChildren<ZUB_Dirty>(dirts);
-  bool any = false;
+  const auto boxes = devtools::DirtyBoxes(*_repair);
+  if (boxes.empty()) return;
   kel::Vec3 lo(1e9f), hi(-1e9f);
-  for (ZUB_Dirty* d : dirts) {
-    if (d->_complete || !d->IsActiveAndEnabled()) continue;
-    const kel::PaintableSurface* surface = d->Owner().GetComponent<kel::PaintableSurface>();
-    kel::Vec3 a, b;
-    if (!surface || !surface->WorldBounds(a, b)) continue;
+  for (const auto& [a, b] : boxes) {
     lo = glm::min(lo, a);
     hi = glm::max(hi, b);
-    any = true;
   }
-  if (!any) return;
-  // Rows across the road (along z), one after the other along x, back and forth; every other
-  // pass shifted by half a row.
+  // Rows across the road (along z) over all of them, one after the other along x, back and forth;
+  // every other pass shifted by half a row.
   const float shift = (_pass % 2 == 1) ? kRowGap * 0.5f : 0.0f;
-  bool forward = true;
-  for (float x = lo.x + 0.3f + shift; x <= hi.x; x += kRowGap) {
-    const float z0 = forward ? lo.z - kOverrun : hi.z + kOverrun;
-    const float z1 = forward ? hi.z + kOverrun : lo.z - kOverrun;
-    _rows.emplace_back(x, 0.0f, z0);
-    _rows.emplace_back(x, 0.0f, z1);
-    forward = !forward;
-  }
+  devtools::AddRows(_rows, lo, hi, 0.3f + shift, kRowGap, kOverrun, false, true);
   ++_pass;
 }
 
