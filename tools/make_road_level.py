@@ -168,6 +168,7 @@ def money():
 
 def player():
     p = el.player()
+    p["children"].append(celebration())
     for node in ("RockCarry", "AsphaltCarry", "RockStation", "AsphaltStation"):
         p["overrides"].setdefault("View/Model/" + node + "/Brush", {})["ZUB_Brush"] = {"_PRICE_ONE": WORKER_PRICE_ONE}
     return p
@@ -209,8 +210,8 @@ def canvas():
 
 
 def celebration():
-    """Shown with the banner at the win: confetti over the finished street."""
-    return {"name": "Confetti", "id": "confetti", "active": False, "position": [0, 4, 0], "components": [
+    """Shown with the banner at the win: confetti over the worker, wherever it finished the road."""
+    return {"name": "Confetti", "id": "confetti", "active": False, "position": [0, 3.5, 0], "components": [
         {"type": "ParticleEffect", "play_on_wake": True, "loop": True, "rate": 40, "lifetime": 1.6, "speed": 4,
          "size": 0.25, "color": wl.color(1.0, 0.8, 0.3)}]}
 
@@ -287,7 +288,6 @@ def level():
     objects.append(road())
     objects.append(canvas())
     objects.append(wl.win_banner())
-    objects.append(celebration())
     objects += scenery()
     objects.append(wl.DEVELOPER_TOOLS)
     objects.append(el.SERVICES)
