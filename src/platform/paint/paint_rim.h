@@ -34,28 +34,39 @@ class RimPainter {
   bool Paint(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally, int32_t& x0,
              int32_t& x1) const;
 
- private:
-  using f32x4 = float __attribute__((vector_size(16)));
+  /// What finding the strengths of a row's texels needs: the distance and strength terms.
+  struct Terms {
+    const TexelGrid* grid;
+    float m[9];  // the linear part, column by column
+    float center[3];
+    float r2;
+    // As Blender holds them.
+    float strength, hardness, inv_radius;
+    int32_t top_k;  // the largest strength any texel takes
+  };
+  /// Writes the strength of texels [chunk, chunk_end) of row y to out (0 outside [xa, xb), beyond
+  /// the radius or at no strength); chunk is a multiple of 8, the span at most 64 texels. Returns
+  /// whether any is above 0.
+  using StrengthsFn = bool (*)(const Terms& terms, int32_t y, int32_t chunk, int32_t chunk_end, int32_t xa,
+                               int32_t xb, int32_t* out);
+  /// The ways of finding strengths, all giving the same bytes: for a linear part that is the
+  /// identity or any, four or eight texels at a time; null for eight where the machine lacks AVX2.
+  static StrengthsFn Strengths(bool identity, bool wide);
 
+ private:
   template <int kLevels, bool kLift>
   bool PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally, int32_t& x0,
                int32_t& x1) const;
 
   const uint8_t* _pixels_end;
-  const TexelGrid& _grid;
   int32_t _texture_width;
-  // Distance terms.
-  float _m[9];
-  float _center[3];
-  float _r2;
-  // Strength terms, as Blender holds them.
-  float _strength, _hardness, _inv_radius;
-  // The blend at each strength byte k, as Blender::Apply makes it. Normal and replace mix each
-  // channel: out = (v * mix[k][c] + mix[k][4 + c]) / 255, the weight's complement and the target
-  // times the weight plus 127; add lifts: out = min(255, v + lift byte c of lift[k]). Strength 0
-  // leaves every texel as it is in both forms.
+  Terms _terms;
+  StrengthsFn _strengths;
+  // The blend at each strength byte k up to _terms.top_k, as Blender::Apply makes it. Normal and
+  // replace mix each channel: out = (v * mix[k][c] + mix[k][4 + c]) / 255, the weight's
+  // complement and the target times the weight plus 127; add lifts: out = min(255, v + lift byte
+  // c of lift[k]). Strength 0 leaves every texel as it is in both forms.
   bool _lift = false;
-  int32_t _top_k = 0;  // the largest strength any texel takes; entries above it are unused
   alignas(16) uint16_t _mix[256][8];
   uint32_t _lift_bytes[256];
   int _levels = 0;
