@@ -183,9 +183,12 @@ RimPainter::StrengthsFn RimPainter::Strengths(bool identity, bool wide) {
 }
 
 RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center,
-                       const uint8_t reference[4], const int32_t* levels, int level_count,
-                       const uint8_t* pixels_end, const TexelGrid& grid)
-    : _pixels_end(pixels_end), _texture_width(grid.Width()) {
+                       const uint8_t reference[4], const int32_t* levels, int level_count, uint8_t* pixels,
+                       const TexelGrid& grid, bool preview)
+    : _pixels(pixels),
+      _preview(preview),
+      _pixels_end(pixels + 4 * static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height())),
+      _texture_width(grid.Width()) {
   _terms.grid = &grid;
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) _terms.m[c * 3 + r] = linear[c][r];
@@ -233,36 +236,69 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   }
 }
 
-bool RimPainter::Paint(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally,
-                       int32_t& x0, int32_t& x1) const {
+void RimPainter::Add(int32_t y, int32_t xa, int32_t xb) {
+  for (int32_t chunk = xa & ~7; chunk < xb; chunk += kPiece) {
+    if (_queued == kQueue) Flush();
+    _pieces[_queued++] = Piece{y, chunk, std::min(xb, chunk + kPiece), xa, xb};
+  }
+}
+
+void RimPainter::Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
+  Flush();
+  tally.changed += _changed;
+  _changed = 0;
+  if (_preview) return;
+  for (int l = 0; l < _levels; ++l) {
+    tally.delta[l] += _delta[l];
+    _delta[l] = 0;
+  }
+  if (_x1 < 0) return;
+  x0 = std::min(x0, _x0);
+  y0 = std::min(y0, _y0);
+  x1 = std::max(x1, _x1);
+  y1 = std::max(y1, _y1);
+  _x1 = _y1 = -1;
+}
+
+void RimPainter::Flush() {
+  if (_queued == 0) return;
   const auto as = [&](auto lift) {
     constexpr bool kLift = decltype(lift)::value;
     switch (_levels) {
       case 0:
-        return PaintAs<0, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<0, kLift>();
       case 1:
-        return PaintAs<1, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<1, kLift>();
       case 2:
-        return PaintAs<2, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<2, kLift>();
       default:
-        return PaintAs<-1, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<-1, kLift>();
     }
   };
-  return _lift ? as(std::true_type{}) : as(std::false_type{});
+  _lift ? as(std::true_type{}) : as(std::false_type{});
+  _queued = 0;
 }
 
 template <int kLevels, bool kLift>
-bool RimPainter::PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally,
-                         int32_t& x0, int32_t& x1) const {
+void RimPainter::FlushAs() {
   const int levels = kLevels >= 0 ? kLevels : _levels;
-  // Groups of four texels from a multiple of 4 on: their points lie side by side in the grid's
-  // bands. Lanes outside [xa, xb) get strength 0, so they are written back as they were.
-  constexpr int32_t kChunk = 64;  // texels whose strengths are found before any is painted
+  const int queued = _queued;
+  // First every strength of every piece: no piece's float work waits on painting another, nor
+  // the points' loads.
+  bool any[kQueue];
+  for (int i = 0; i < queued; ++i) {
+    const Piece& p = _pieces[i];
+    any[i] = _strengths(_terms, p.y, p.chunk, p.end, p.xa, p.xb, _k[i]);
+  }
+
+  // Then the blend at each texel's strength, from the tables, in groups of four texels from a
+  // multiple of 4 on: no per-texel branch, and a lane at strength 0 comes out as it went in.
   // Constants in locals: texel writes could alias anything the painter points to.
-  const Terms terms = _terms;
-  const StrengthsFn strengths_of = _strengths;
+  const bool preview = _preview;
+  uint8_t* const pixels = _pixels;
   const uint8_t* const pixels_end = _pixels_end;
   const int32_t texture_width = _texture_width;
+  const size_t row_bytes = 4 * static_cast<size_t>(texture_width);
   u8x16 low[kMaxLevels], width[kMaxLevels];
   i32x4 delta[kMaxLevels];
   for (int l = 0; l < levels; ++l) {
@@ -271,17 +307,14 @@ bool RimPainter::PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb,
     delta[l] = i32x4{};
   }
   i32x4 changed = {};
-  int32_t lo = x0, hi = x1;
-  for (int32_t chunk = xa & ~7; chunk < xb; chunk += kChunk) {
-    const int32_t chunk_end = std::min(xb, chunk + kChunk);
-    // First every strength: the points' loads do not wait on painting.
-    alignas(32) int32_t strengths[kChunk];
-    if (!strengths_of(terms, y, chunk, chunk_end, xa, xb, strengths)) continue;
-
-    // Then the blend at each texel's strength, from the tables: no per-texel branch, and a lane
-    // at strength 0 comes out as it went in.
+  int32_t x0 = _x1 < 0 ? texture_width : _x0, x1 = _x1, y0 = _x1 < 0 ? INT32_MAX : _y0, y1 = _y1;
+  for (int i = 0; i < queued; ++i) {
+    if (!any[i]) continue;
+    const int32_t y = _pieces[i].y, chunk = _pieces[i].chunk, end = _pieces[i].end, xa = _pieces[i].xa;
+    const int32_t* const strengths = _k[i];
+    uint8_t* const row_pixels = pixels + static_cast<size_t>(y) * row_bytes;
     uint64_t chunk_changed = 0;  // bit i: texel chunk + i changed
-    for (int32_t gx = std::max(chunk, xa & ~3); gx < chunk_end; gx += 4) {
+    for (int32_t gx = std::max(chunk, xa & ~3); gx < end; gx += 4) {
       const int32_t* k = &strengths[gx - chunk];
       uint8_t* at = row_pixels + 4 * gx;
       // Near the texture's end a group may run past it: only the row's own texels are read then.
@@ -314,16 +347,16 @@ bool RimPainter::PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb,
       else StorePart(at, o, in_row);
     }
     if (chunk_changed == 0) continue;
-    lo = std::min(lo, chunk + std::countr_zero(chunk_changed));
-    hi = std::max(hi, chunk + 63 - std::countl_zero(chunk_changed));
+    x0 = std::min(x0, chunk + std::countr_zero(chunk_changed));
+    x1 = std::max(x1, chunk + 63 - std::countl_zero(chunk_changed));
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
   }
-  const int32_t total = Sum(changed);
-  tally.changed += total;
-  if (preview) return false;
-  for (int l = 0; l < levels; ++l) tally.delta[l] += Sum(delta[l]);
-  x0 = lo;
-  x1 = hi;
-  return total > 0;
+  _changed += Sum(changed);
+  for (int l = 0; l < levels; ++l) _delta[l] += Sum(delta[l]);
+  if (x1 >= 0) {
+    _x0 = x0, _x1 = x1, _y0 = y0, _y1 = y1;
+  }
 }
 
 }  // namespace kel::paint

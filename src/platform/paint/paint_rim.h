@@ -22,17 +22,20 @@ class RimPainter {
 
   /// For a stamp that is not uniform (hardness below 1), reaching `r2` (its radius squared) from
   /// `center` in object space, measured through `linear`; counter levels as for SpanPainter.
-  /// `pixels_end` ends the texture: groups of four may read (and write back unchanged) texels
-  /// beyond a run up to there. Points come from `grid` (in its bands).
+  /// `pixels` is the texture (RGBA8, `grid`'s size): groups of four may read (and write back
+  /// unchanged) texels beyond a queued span up to its end. Points come from `grid` (in its
+  /// bands). With `preview` it only counts.
   RimPainter(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center, const uint8_t reference[4],
-             const int32_t* levels, int level_count, const uint8_t* pixels_end, const TexelGrid& grid);
+             const int32_t* levels, int level_count, uint8_t* pixels, const TexelGrid& grid, bool preview);
 
-  /// Paints texels [xa, xb) of row y, whose first texel is at row_pixels (RGBA8). Each texel gets
-  /// Blender::Apply at the distance of its own point (nothing beyond the radius). Adds to the
-  /// tally, widens [x0, x1] to every changed texel and returns whether one changed; with
-  /// `preview` it only counts (and returns false).
-  bool Paint(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally, int32_t& x0,
-             int32_t& x1) const;
+  /// Queues texels [xa, xb) of row y: each gets Blender::Apply at the distance of its own point
+  /// (nothing beyond the radius), at the latest in Finish(). Texels painted by other means in the
+  /// meantime must be others than these. Queued rows are painted many at once, so the long float
+  /// work of one overlaps the next.
+  void Add(int32_t y, int32_t xa, int32_t xb);
+  /// Paints what is still queued. Adds every change to the tally and, unless previewing, widens
+  /// [x0, x1] x [y0, y1] to every changed texel.
+  void Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1);
 
   /// What finding the strengths of a row's texels needs: the distance and strength terms.
   struct Terms {
@@ -54,10 +57,20 @@ class RimPainter {
   static StrengthsFn Strengths(bool identity, bool wide);
 
  private:
-  template <int kLevels, bool kLift>
-  bool PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally, int32_t& x0,
-               int32_t& x1) const;
+  // A piece of a queued row: texels [chunk, end) (chunk a multiple of 8, at most 64 texels) of
+  // row y, painted where they lie in [xa, xb).
+  struct Piece {
+    int32_t y, chunk, end, xa, xb;
+  };
+  static constexpr int kQueue = 48;
+  static constexpr int32_t kPiece = 64;
 
+  void Flush();
+  template <int kLevels, bool kLift>
+  void FlushAs();
+
+  uint8_t* _pixels;
+  bool _preview;
   const uint8_t* _pixels_end;
   int32_t _texture_width;
   Terms _terms;
@@ -72,6 +85,14 @@ class RimPainter {
   int _levels = 0;
   span::u8x16 _low[kMaxLevels];
   span::u8x16 _width[kMaxLevels];
+  // The queue, and the strengths of its pieces once found.
+  int _queued = 0;
+  Piece _pieces[kQueue];
+  alignas(32) int32_t _k[kQueue][kPiece];
+  // What the painted pieces changed: texels, counts per level, and their bounds.
+  int32_t _changed = 0;
+  int32_t _delta[kMaxLevels] = {};
+  int32_t _x0 = 0, _y0 = 0, _x1 = -1, _y1 = -1;
 };
 
 }  // namespace kel::paint
