@@ -239,7 +239,15 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
 void RimPainter::Add(int32_t y, int32_t xa, int32_t xb) {
   for (int32_t chunk = xa & ~7; chunk < xb; chunk += kPiece) {
     if (_queued == kQueue) Flush();
-    _pieces[_queued++] = Piece{y, chunk, std::min(xb, chunk + kPiece), xa, xb};
+    const int32_t end = std::min(xb, chunk + kPiece);
+    _pieces[_queued++] = Piece{y, chunk, end, xa, xb};
+    // Its points are fetched now, to be there when the queue is painted: each eight's first and
+    // last byte.
+    for (int32_t gx = chunk; gx < end; gx += 8) {
+      const Vec3* at = &_terms.grid->Points()[_terms.grid->PointIndex(gx, y)];
+      __builtin_prefetch(at);
+      __builtin_prefetch(&at[7].z);
+    }
   }
 }
 
