@@ -1,7 +1,9 @@
 #pragma once
-// Painting the fading rim of a soft stamp four texels at a time: each texel's strength from its
-// own distance, with the float operations of Blender::Apply in the same order (so the same bits),
-// then the blend, the changed count and every counter's change in integers, as a run does.
+// Painting the fading rim of a soft stamp: each texel's strength from its own distance, with the
+// float operations of Blender::Apply in the same order (so the same bits), eight texels at a time
+// where the machine has AVX2 and four elsewhere; then the blend, the changed count and every
+// counter's change in integers, four texels at a time, as a run does. The rows of a stamp are
+// queued and painted many at once: all their strengths first, then all their blends.
 //
 // A soft stamp's rim is thousands of texels, each at its own strength; painted one by one they
 // cost several times the rest of the stamp.
