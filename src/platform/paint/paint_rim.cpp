@@ -167,7 +167,10 @@ __attribute__((target("avx2"))) bool Strengths8(const RimPainter::Terms& c, int3
 }
 
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = [] {
+    __builtin_cpu_init();  // in case this runs before the program's own start-up has done it
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return has;
 }
 #endif
