@@ -1,10 +1,14 @@
 // The fast ways of painting against the plain texel-by-texel rule: the run painter against
-// Blender::ApplyUniform, and whole surfaces (flat, curved, boxed, moved and scaled) against a
-// reference that tests every texel's own point with the kit's one distance expression.
+// Blender::ApplyUniform, the rim's strengths against Blender::Apply's, and whole surfaces (flat,
+// curved, boxed, moved and scaled) against a reference that tests every texel's own point with the
+// kit's one distance expression.
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "platform/paint/change_counter.h"
 #include "platform/paint/paint_blend.h"
+#include "platform/paint/paint_rim.h"
 #include "platform/paint/paint_span.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
@@ -95,6 +100,85 @@ TEST(PaintRuns, IntegerMixMatchesItsDivisionEverywhere) {
   }
 }
 
+TEST(PaintRims, EveryWayOfFindingStrengthsGivesApplysByte) {
+  // A fine strip whose width is not a whole number of bands (the last band's padding is read too);
+  // soft stamps across whole rows, so millions of texels each take their own strength and a
+  // way that rounds once differently somewhere shows.
+  const auto mesh = kel::Mesh::Plane(4.0f, 0.25f, 4, 1, false);
+  const int32_t w = 1003, h = 16;
+  kel::TexelGrid grid;
+  grid.Build(*mesh, w, h);
+  std::mt19937 rng(17);
+  const auto unit = [&rng] { return static_cast<float>(rng() % 100001u) / 100000.0f; };
+  int ways_run = 0;
+  int64_t strengths = 0;
+  for (int trial = 0; trial < 2500; ++trial) {
+    const bool identity = trial % 2 == 0;
+    glm::mat3 linear(1.0f);
+    if (!identity) {
+      const glm::mat4 m = glm::rotate(glm::mat4(1.0f), 6.0f * unit(), glm::normalize(Vec3(unit(), 1.0f, unit())));
+      linear = glm::mat3(m) * glm::mat3(glm::scale(glm::mat4(1.0f), Vec3(0.5f + unit(), 0.5f + unit(), 1.0f)));
+    }
+    kel::PaintStamp stamp;
+    stamp.radius = trial % 7 == 0 ? 0.01f + 0.05f * unit() : 0.2f + 2.0f * unit();
+    stamp.strength = trial % 5 == 0 ? 1.0f : unit();
+    stamp.hardness = trial % 9 == 0 ? 0.0f : trial % 3 == 0 ? 0.999f * unit() : 0.2f * unit();
+    const paint::Blender blender(stamp);
+    const int32_t y = static_cast<int32_t>(rng() % static_cast<uint32_t>(h));
+    Vec3 center;
+    grid.Point(y * w + static_cast<int32_t>(rng() % static_cast<uint32_t>(w)), center, nullptr);
+    if (trial % 4 != 0) center += Vec3(unit() - 0.5f, unit() - 0.5f, unit() - 0.5f) * stamp.radius;
+    paint::RimPainter::Terms terms{};
+    terms.grid = &grid;
+    for (int c = 0; c < 3; ++c) {
+      for (int r = 0; r < 3; ++r) terms.m[c * 3 + r] = linear[c][r];
+      terms.center[c] = center[c];
+    }
+    terms.r2 = stamp.radius * stamp.radius;
+    terms.strength = blender.StrengthScale();
+    terms.hardness = blender.Hardness();
+    terms.inv_radius = blender.InvRadius();
+    terms.top_k = blender.Strength(1.0f);
+    // The row in chunks of up to 64, each of its own length; [xa, xb) starts and ends anywhere.
+    const int32_t xa = static_cast<int32_t>(rng() % 9u), xb = w - static_cast<int32_t>(rng() % 9u);
+    std::vector<int32_t> expect(static_cast<size_t>(w) + 64, 0);
+    for (int32_t x = xa; x < xb; ++x) {
+      const float d2 = paint::Distance2(linear, grid.Points()[grid.PointIndex(x, y)], center);
+      if (!(d2 <= terms.r2)) continue;
+      const float t = std::sqrt(d2) * blender.InvRadius();
+      expect[static_cast<size_t>(x)] = std::max(0, blender.Strength(paint::Falloff(t, blender.Hardness())));
+      strengths += expect[static_cast<size_t>(x)] > 0 ? 1 : 0;
+    }
+    // The identity's own way only where the linear part is the identity; the general way always.
+    for (bool own : {false, true}) {
+      if (own && !identity) continue;
+      for (bool wide : {false, true}) {
+        const paint::RimPainter::StrengthsFn way = paint::RimPainter::Strengths(own, wide);
+        if (!way) continue;
+        ++ways_run;
+        SCOPED_TRACE("trial " + std::to_string(trial) + (own ? ", identity's way" : "") +
+                     (wide ? ", eight" : ", four"));
+        for (int32_t chunk = 0; chunk < w;) {
+          const int32_t chunk_end = std::min(w, chunk + 8 + 8 * static_cast<int32_t>(rng() % 8u));
+          alignas(32) int32_t got[64];
+          std::fill(got, got + 64, -1);
+          const bool any = way(terms, y, chunk, chunk_end, xa, xb, got);
+          bool expect_any = false;
+          for (int32_t i = 0; i < chunk_end - chunk; ++i) {
+            const int32_t k = expect[static_cast<size_t>(chunk + i)];
+            expect_any |= k > 0;
+            ASSERT_EQ(got[i], k) << "texel " << chunk + i;
+          }
+          ASSERT_EQ(any, expect_any) << "chunk " << chunk;
+          chunk = chunk_end;
+        }
+      }
+    }
+  }
+  EXPECT_GT(strengths, 500000);
+  EXPECT_GE(ways_run, 3750);
+}
+
 // The rule itself: a texel is painted when Distance2 of its own object-space point, measured
 // from the stamp carried into object space, is within the radius squared.
 struct Reference {
@@ -151,6 +235,7 @@ struct SurfaceCase {
   Vec3 position, euler, scale;
   bool all_flat;  // every texel should be painted through the flat stretches
   int counters;   // how many of the thresholds 0, 0.1 and 0.5 are counted (painters differ by level count)
+  bool turned_parent = true;  // false: no parent turn either, so an unturned surface is measured as it stands
 };
 
 void PrintTo(const SurfaceCase& c, std::ostream* os) { *os << c.name; }
@@ -162,7 +247,7 @@ TEST_P(PaintWays, GiveTheBytesAndCountsOfTheTexelRule) {
   kel::Scene scene;
   kel::SceneObject* parent = scene.CreateObject("Parent");
   parent->transform().SetLocalPosition({0.5f, -0.25f, 0.0f});
-  parent->transform().SetLocalEuler({0.0f, 15.0f, 0.0f});
+  if (c.turned_parent) parent->transform().SetLocalEuler({0.0f, 15.0f, 0.0f});
   kel::SceneObject* road = scene.CreateObject("Road", parent);
   road->transform().SetLocalPosition(c.position);
   road->transform().SetLocalEuler(c.euler);
@@ -254,6 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SurfaceCase{"plane_odd_size_turned", Plane, 37, 23, {3, 1, -2}, {30, 60, 10}, {1, 1, 1}, true, 1},
                       SurfaceCase{"plane_stretched", Plane, 80, 40, {0, 0, 0}, {10, 0, 5}, {3, 1, 0.5f}, true, 2},
                       SurfaceCase{"plane_fine", Plane, 200, 150, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true, 1},
+                      SurfaceCase{"plane_moved_only", Plane, 90, 70, {2, 1, -3}, {0, 0, 0}, {1, 1, 1}, true, 2, false},
+                      SurfaceCase{"box_moved_only", Box, 40, 40, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, false, 1, false},
                       SurfaceCase{"plane_far_from_the_origin", Plane, 50, 50, {900, 40, -700}, {0, 0, 0}, {1, 1, 1}, true, 0},
                       SurfaceCase{"box", Box, 40, 40, {0, 0, 0}, {0, 20, 0}, {1, 1, 1}, false, 3},
                       SurfaceCase{"folded", Folded, 64, 32, {0, 0, 0}, {0, 0, 0}, {1, 2, 1}, false, 2},

@@ -33,22 +33,178 @@ inline u16x8 Widen(u8x16 p, bool high) {
                     __builtin_shufflevector(p, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
 }
 
+// Four points (x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3) as their x, y and z lanes: each step takes
+// two lanes of one vector and two of another (one shuffle instruction).
+struct Lanes4 {
+  f32x4 x, y, z;
+};
+inline Lanes4 Deinterleave(const float* g) {
+  const f32x4 q0 = Load<f32x4>(g), q1 = Load<f32x4>(g + 4), q2 = Load<f32x4>(g + 8);
+  return {__builtin_shufflevector(__builtin_shufflevector(q0, q1, 0, 3, 6, 7),
+                                  __builtin_shufflevector(q1, q2, 2, 2, 5, 5), 0, 1, 4, 6),
+          __builtin_shufflevector(__builtin_shufflevector(q0, q1, 1, 1, 4, 4),
+                                  __builtin_shufflevector(q1, q2, 3, 3, 6, 6), 0, 2, 4, 6),
+          __builtin_shufflevector(__builtin_shufflevector(q0, q1, 2, 2, 5, 5),
+                                  __builtin_shufflevector(q2, q2, 0, 0, 3, 3), 0, 2, 4, 6)};
+}
+
+// The strengths four texels at a time (any x86-64 or other machine). With kIdentity the linear
+// part is the identity: glm's 1 * v + 0 * w + 0 * u is v exactly for finite w and u (at most the
+// sign of a zero changes, which squaring removes), and where w or u is not finite the texel gets
+// no strength either way (its distance is not a number, or infinite and so at no falloff).
+template <bool kIdentity>
+bool Strengths4(const RimPainter::Terms& c, int32_t y, int32_t chunk, int32_t chunk_end, int32_t xa, int32_t xb,
+                int32_t* out) {
+  const f32x4 m00 = f32x4{} + c.m[0], m01 = f32x4{} + c.m[1], m02 = f32x4{} + c.m[2];
+  const f32x4 m10 = f32x4{} + c.m[3], m11 = f32x4{} + c.m[4], m12 = f32x4{} + c.m[5];
+  const f32x4 m20 = f32x4{} + c.m[6], m21 = f32x4{} + c.m[7], m22 = f32x4{} + c.m[8];
+  const f32x4 center_x = f32x4{} + c.center[0], center_y = f32x4{} + c.center[1], center_z = f32x4{} + c.center[2];
+  const f32x4 one = f32x4{} + 1.0f;
+  const float inv_radius = c.inv_radius, hardness = c.hardness, soft_width = 1.0f - c.hardness;
+  const float strength = c.strength, r2 = c.r2;
+  const i32x4 top_k = i32x4{} + c.top_k;
+  const i32x4 lane = {0, 1, 2, 3};
+  const Vec3* const points = c.grid->Points();
+  i32x4 any = {};
+  // Eight texels at a time, as two independent groups of four whose long square roots and
+  // divisions overlap; each statement does both groups, so their work interleaves.
+  for (int32_t gx = chunk; gx < chunk_end; gx += 8) {
+    // Distance2: d = linear * (p - center), then dot(d, d), in glm's order. Eight points from a
+    // multiple of 8 lie side by side in the grid's bands.
+    const float* f = &points[c.grid->PointIndex(gx, y)].x;
+    f32x4 vx[2], vy[2], vz[2], d2[2], t[2], sm[2], falloff[2];
+    i32x4 use[2];
+    for (int h = 0; h < 2; ++h) {
+      const Lanes4 p = Deinterleave(f + 12 * h);
+      vx[h] = p.x - center_x;
+      vy[h] = p.y - center_y;
+      vz[h] = p.z - center_z;
+    }
+    for (int h = 0; h < 2; ++h) {
+      if constexpr (kIdentity) {
+        d2[h] = vx[h] * vx[h] + vy[h] * vy[h] + vz[h] * vz[h];
+      } else {
+        const f32x4 dx = m00 * vx[h] + m10 * vy[h] + m20 * vz[h];
+        const f32x4 dy = m01 * vx[h] + m11 * vy[h] + m21 * vz[h];
+        const f32x4 dz = m02 * vx[h] + m12 * vy[h] + m22 * vz[h];
+        d2[h] = dx * dx + dy * dy + dz * dz;
+      }
+    }
+    // Blender::Apply: Strength(Falloff(sqrt(d2) * inv_radius, hardness)), hardness below 1.
+    for (int h = 0; h < 2; ++h) t[h] = Sqrt(d2[h]) * inv_radius;
+    for (int h = 0; h < 2; ++h) sm[h] = (t[h] - hardness) / soft_width;
+    for (int h = 0; h < 2; ++h) {
+      const f32x4 s = sm[h] < one ? sm[h] : one;  // std::min(1.0f, s)
+      falloff[h] = one - s * s * (3.0f - 2.0f * s);
+      falloff[h] = t[h] <= hardness ? one : falloff[h];
+    }
+    for (int h = 0; h < 2; ++h) {
+      const i32x4 k = __builtin_convertvector(strength * falloff[h] * 255.0f + 0.5f, i32x4);
+      // No texel takes more than the strength at full falloff; the clamp only keeps table reads in.
+      const i32x4 kept = k < top_k ? k : top_k;
+      const i32x4 x = lane + (gx + 4 * h);
+      use[h] = kept & (d2[h] <= r2) & (kept > 0) & (x >= xa) & (x < xb);
+    }
+    std::memcpy(&out[gx - chunk], use, sizeof use);
+    any |= use[0] | use[1];
+  }
+  return Any(any);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define KEL_RIM_AVX2 1
+
+using f32x8 = float __attribute__((vector_size(32)));
+using i32x8 = int32_t __attribute__((vector_size(32)));
+
+// The same strengths eight texels at a time, for machines with AVX2 (chosen when the program
+// runs). The same float operations in the same order lane by lane, so the same bits: AVX2 brings
+// no fused multiply-add (that would round once where the rule rounds twice), and the build
+// forbids contracting besides.
+template <bool kIdentity>
+__attribute__((target("avx2"))) bool Strengths8(const RimPainter::Terms& c, int32_t y, int32_t chunk,
+                                                  int32_t chunk_end, int32_t xa, int32_t xb, int32_t* out) {
+  const f32x8 m00 = f32x8{} + c.m[0], m01 = f32x8{} + c.m[1], m02 = f32x8{} + c.m[2];
+  const f32x8 m10 = f32x8{} + c.m[3], m11 = f32x8{} + c.m[4], m12 = f32x8{} + c.m[5];
+  const f32x8 m20 = f32x8{} + c.m[6], m21 = f32x8{} + c.m[7], m22 = f32x8{} + c.m[8];
+  const f32x8 center_x = f32x8{} + c.center[0], center_y = f32x8{} + c.center[1], center_z = f32x8{} + c.center[2];
+  const f32x8 one = f32x8{} + 1.0f;
+  const float inv_radius = c.inv_radius, hardness = c.hardness, soft_width = 1.0f - c.hardness;
+  const float strength = c.strength, r2 = c.r2;
+  const i32x8 top_k = i32x8{} + c.top_k;
+  const i32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const Vec3* const points = c.grid->Points();
+  i32x8 any = {};
+  for (int32_t gx = chunk; gx < chunk_end; gx += 8) {
+    const float* f = &points[c.grid->PointIndex(gx, y)].x;
+    const Lanes4 a = Deinterleave(f), b = Deinterleave(f + 12);
+    const f32x8 vx = __builtin_shufflevector(a.x, b.x, 0, 1, 2, 3, 4, 5, 6, 7) - center_x;
+    const f32x8 vy = __builtin_shufflevector(a.y, b.y, 0, 1, 2, 3, 4, 5, 6, 7) - center_y;
+    const f32x8 vz = __builtin_shufflevector(a.z, b.z, 0, 1, 2, 3, 4, 5, 6, 7) - center_z;
+    f32x8 d2;
+    if constexpr (kIdentity) {
+      d2 = vx * vx + vy * vy + vz * vz;
+    } else {
+      const f32x8 dx = m00 * vx + m10 * vy + m20 * vz;
+      const f32x8 dy = m01 * vx + m11 * vy + m21 * vz;
+      const f32x8 dz = m02 * vx + m12 * vy + m22 * vz;
+      d2 = dx * dx + dy * dy + dz * dz;
+    }
+    const f32x8 t = __builtin_ia32_sqrtps256(d2) * inv_radius;
+    const f32x8 sm = (t - hardness) / soft_width;
+    const f32x8 s = sm < one ? sm : one;
+    f32x8 falloff = one - s * s * (3.0f - 2.0f * s);
+    falloff = t <= hardness ? one : falloff;
+    const i32x8 k = __builtin_convertvector(strength * falloff * 255.0f + 0.5f, i32x8);
+    const i32x8 kept = k < top_k ? k : top_k;
+    const i32x8 x = lane + gx;
+    const i32x8 use = kept & (d2 <= r2) & (kept > 0) & (x >= xa) & (x < xb);
+    std::memcpy(&out[gx - chunk], &use, sizeof use);
+    any |= use;
+  }
+  const i32x4 folded = __builtin_shufflevector(any, any, 0, 1, 2, 3) | __builtin_shufflevector(any, any, 4, 5, 6, 7);
+  return Any(folded);
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();  // in case this runs before the program's own start-up has done it
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
 }  // namespace
 
+RimPainter::StrengthsFn RimPainter::Strengths(bool identity, bool wide) {
+  if (!wide) return identity ? &Strengths4<true> : &Strengths4<false>;
+#ifdef KEL_RIM_AVX2
+  if (HasAvx2()) return identity ? &Strengths8<true> : &Strengths8<false>;
+#endif
+  return nullptr;
+}
+
 RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center,
-                       const uint8_t reference[4], const int32_t* levels, int level_count,
-                       const uint8_t* pixels_end, const TexelGrid& grid)
-    : _pixels_end(pixels_end),
-      _grid(grid),
-      _texture_width(grid.Width()),
-      _r2(r2),
-      _strength(blender.StrengthScale()),
-      _hardness(blender.Hardness()),
-      _inv_radius(blender.InvRadius()) {
+                       const uint8_t reference[4], const int32_t* levels, int level_count, uint8_t* pixels,
+                       const TexelGrid& grid, bool preview)
+    : _pixels(pixels),
+      _preview(preview),
+      _pixels_end(pixels + 4 * static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height())),
+      _texture_width(grid.Width()) {
+  _terms.grid = &grid;
   for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 3; ++r) _m[c * 3 + r] = linear[c][r];
-    _center[c] = center[c];
+    for (int r = 0; r < 3; ++r) _terms.m[c * 3 + r] = linear[c][r];
+    _terms.center[c] = center[c];
   }
+  _terms.r2 = r2;
+  _terms.strength = blender.StrengthScale();
+  _terms.hardness = blender.Hardness();
+  _terms.inv_radius = blender.InvRadius();
+  _terms.top_k = 0;
+  const bool identity = linear == glm::mat3(1.0f);
+  _strengths = Strengths(identity, true);
+  if (!_strengths) _strengths = Strengths(identity, false);
   _levels = std::clamp(level_count, 0, kMaxLevels);
   for (int l = 0; l < _levels; ++l) {
     const int32_t level = std::clamp(levels[l], 0, 255);
@@ -67,8 +223,8 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   const PaintBlend mode = blender.Mode();
   const int32_t alpha = blender.Source(3);
   _lift = mode == PaintBlend::add;
-  _top_k = std::clamp(blender.Strength(1.0f), 0, 255);
-  for (int32_t k = 0; k <= _top_k; ++k) {
+  _terms.top_k = std::clamp(blender.Strength(1.0f), 0, 255);
+  for (int32_t k = 0; k <= _terms.top_k; ++k) {
     const int32_t ka = (k * alpha + 127) / 255;
     uint8_t lift[4] = {0, 0, 0, 0};
     for (int c = 0; c < 4; ++c) {
@@ -83,44 +239,77 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   }
 }
 
-bool RimPainter::Paint(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally,
-                       int32_t& x0, int32_t& x1) const {
+void RimPainter::Add(int32_t y, int32_t xa, int32_t xb) {
+  for (int32_t chunk = xa & ~7; chunk < xb; chunk += kPiece) {
+    if (_queued == kQueue) Flush();
+    const int32_t end = std::min(xb, chunk + kPiece);
+    _pieces[_queued++] = Piece{y, chunk, end, xa, xb};
+    // Its points are fetched now, to be there when the queue is painted: each eight's first and
+    // last byte.
+    for (int32_t gx = chunk; gx < end; gx += 8) {
+      const Vec3* at = &_terms.grid->Points()[_terms.grid->PointIndex(gx, y)];
+      __builtin_prefetch(at);
+      __builtin_prefetch(&at[7].z);
+    }
+  }
+}
+
+void RimPainter::Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
+  Flush();
+  tally.changed += _changed;
+  _changed = 0;
+  if (_preview) return;
+  for (int l = 0; l < _levels; ++l) {
+    tally.delta[l] += _delta[l];
+    _delta[l] = 0;
+  }
+  if (_x1 < 0) return;
+  x0 = std::min(x0, _x0);
+  y0 = std::min(y0, _y0);
+  x1 = std::max(x1, _x1);
+  y1 = std::max(y1, _y1);
+  _x1 = _y1 = -1;
+}
+
+void RimPainter::Flush() {
+  if (_queued == 0) return;
   const auto as = [&](auto lift) {
     constexpr bool kLift = decltype(lift)::value;
     switch (_levels) {
       case 0:
-        return PaintAs<0, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<0, kLift>();
       case 1:
-        return PaintAs<1, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<1, kLift>();
       case 2:
-        return PaintAs<2, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<2, kLift>();
       default:
-        return PaintAs<-1, kLift>(row_pixels, y, xa, xb, preview, tally, x0, x1);
+        return FlushAs<-1, kLift>();
     }
   };
-  return _lift ? as(std::true_type{}) : as(std::false_type{});
+  _lift ? as(std::true_type{}) : as(std::false_type{});
+  _queued = 0;
 }
 
 template <int kLevels, bool kLift>
-bool RimPainter::PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally,
-                         int32_t& x0, int32_t& x1) const {
+void RimPainter::FlushAs() {
   const int levels = kLevels >= 0 ? kLevels : _levels;
-  // Groups of four texels from a multiple of 4 on: their points lie side by side in the grid's
-  // bands. Lanes outside [xa, xb) get strength 0, so they are written back as they were.
-  constexpr int32_t kChunk = 64;  // texels whose strengths are found before any is painted
-  const f32x4 m00 = f32x4{} + _m[0], m01 = f32x4{} + _m[1], m02 = f32x4{} + _m[2];
-  const f32x4 m10 = f32x4{} + _m[3], m11 = f32x4{} + _m[4], m12 = f32x4{} + _m[5];
-  const f32x4 m20 = f32x4{} + _m[6], m21 = f32x4{} + _m[7], m22 = f32x4{} + _m[8];
-  const f32x4 center_x = f32x4{} + _center[0], center_y = f32x4{} + _center[1], center_z = f32x4{} + _center[2];
-  const f32x4 one = f32x4{} + 1.0f;
-  const float inv_radius = _inv_radius, hardness = _hardness, soft_width = 1.0f - _hardness, strength = _strength;
-  const float r2 = _r2;
-  const i32x4 top_k = i32x4{} + _top_k;
-  const i32x4 lane = {0, 1, 2, 3};
-  const Vec3* const points = _grid.Points();
+  const int queued = _queued;
+  // First every strength of every piece: no piece's float work waits on painting another, nor
+  // the points' loads.
+  bool any[kQueue];
+  for (int i = 0; i < queued; ++i) {
+    const Piece& p = _pieces[i];
+    any[i] = _strengths(_terms, p.y, p.chunk, p.end, p.xa, p.xb, _k[i]);
+  }
+
+  // Then the blend at each texel's strength, from the tables, in groups of four texels from a
+  // multiple of 4 on: no per-texel branch, and a lane at strength 0 comes out as it went in.
   // Constants in locals: texel writes could alias anything the painter points to.
+  const bool preview = _preview;
+  uint8_t* const pixels = _pixels;
   const uint8_t* const pixels_end = _pixels_end;
   const int32_t texture_width = _texture_width;
+  const size_t row_bytes = 4 * static_cast<size_t>(texture_width);
   u8x16 low[kMaxLevels], width[kMaxLevels];
   i32x4 delta[kMaxLevels];
   for (int l = 0; l < levels; ++l) {
@@ -129,62 +318,14 @@ bool RimPainter::PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb,
     delta[l] = i32x4{};
   }
   i32x4 changed = {};
-  int32_t lo = x0, hi = x1;
-  for (int32_t chunk = xa & ~7; chunk < xb; chunk += kChunk) {
-    const int32_t chunk_end = std::min(xb, chunk + kChunk);
-    // First every strength: the points' loads do not wait on painting. Eight texels at a time,
-    // as two independent groups of four whose long square roots and divisions overlap.
-    alignas(16) int32_t strengths[kChunk];
-    i32x4 any = {};
-    for (int32_t gx = chunk; gx < chunk_end; gx += 8) {
-      // Distance2: d = linear * (p - center), then dot(d, d), in glm's order. Four points are
-      // three vectors (x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3); eight from a multiple of 8 lie
-      // side by side as well.
-      const float* f = &points[_grid.PointIndex(gx, y)].x;
-      // Each statement does both groups, so their work interleaves.
-      f32x4 vx[2], vy[2], vz[2], d2[2], t[2], sm[2], falloff[2];
-      i32x4 use[2];
-      for (int h = 0; h < 2; ++h) {
-        const float* g = f + 12 * h;
-        const f32x4 q0 = Load<f32x4>(g), q1 = Load<f32x4>(g + 4), q2 = Load<f32x4>(g + 8);
-        // Each step takes two lanes of one vector and two of another (one shuffle instruction).
-        vx[h] = __builtin_shufflevector(__builtin_shufflevector(q0, q1, 0, 3, 6, 7),
-                                        __builtin_shufflevector(q1, q2, 2, 2, 5, 5), 0, 1, 4, 6) - center_x;
-        vy[h] = __builtin_shufflevector(__builtin_shufflevector(q0, q1, 1, 1, 4, 4),
-                                        __builtin_shufflevector(q1, q2, 3, 3, 6, 6), 0, 2, 4, 6) - center_y;
-        vz[h] = __builtin_shufflevector(__builtin_shufflevector(q0, q1, 2, 2, 5, 5),
-                                        __builtin_shufflevector(q2, q2, 0, 0, 3, 3), 0, 2, 4, 6) - center_z;
-      }
-      for (int h = 0; h < 2; ++h) {
-        const f32x4 dx = m00 * vx[h] + m10 * vy[h] + m20 * vz[h];
-        const f32x4 dy = m01 * vx[h] + m11 * vy[h] + m21 * vz[h];
-        const f32x4 dz = m02 * vx[h] + m12 * vy[h] + m22 * vz[h];
-        d2[h] = dx * dx + dy * dy + dz * dz;
-      }
-      // Blender::Apply: Strength(Falloff(sqrt(d2) * inv_radius, hardness)), hardness below 1.
-      for (int h = 0; h < 2; ++h) t[h] = Sqrt(d2[h]) * inv_radius;
-      for (int h = 0; h < 2; ++h) sm[h] = (t[h] - hardness) / soft_width;
-      for (int h = 0; h < 2; ++h) {
-        const f32x4 s = sm[h] < one ? sm[h] : one;  // std::min(1.0f, s)
-        falloff[h] = one - s * s * (3.0f - 2.0f * s);
-        falloff[h] = t[h] <= hardness ? one : falloff[h];
-      }
-      for (int h = 0; h < 2; ++h) {
-        const i32x4 k = __builtin_convertvector(strength * falloff[h] * 255.0f + 0.5f, i32x4);
-        // No texel takes more than the strength at full falloff; the clamp only keeps table reads in.
-        const i32x4 kept = k < top_k ? k : top_k;
-        const i32x4 x = lane + (gx + 4 * h);
-        use[h] = kept & (d2[h] <= r2) & (kept > 0) & (x >= xa) & (x < xb);
-      }
-      std::memcpy(&strengths[gx - chunk], use, sizeof use);
-      any |= use[0] | use[1];
-    }
-    if (!Any(any)) continue;
-
-    // Then the blend at each texel's strength, from the tables: no per-texel branch, and a lane
-    // at strength 0 comes out as it went in.
+  int32_t x0 = _x1 < 0 ? texture_width : _x0, x1 = _x1, y0 = _x1 < 0 ? INT32_MAX : _y0, y1 = _y1;
+  for (int i = 0; i < queued; ++i) {
+    if (!any[i]) continue;
+    const int32_t y = _pieces[i].y, chunk = _pieces[i].chunk, end = _pieces[i].end, xa = _pieces[i].xa;
+    const int32_t* const strengths = _k[i];
+    uint8_t* const row_pixels = pixels + static_cast<size_t>(y) * row_bytes;
     uint64_t chunk_changed = 0;  // bit i: texel chunk + i changed
-    for (int32_t gx = std::max(chunk, xa & ~3); gx < chunk_end; gx += 4) {
+    for (int32_t gx = std::max(chunk, xa & ~3); gx < end; gx += 4) {
       const int32_t* k = &strengths[gx - chunk];
       uint8_t* at = row_pixels + 4 * gx;
       // Near the texture's end a group may run past it: only the row's own texels are read then.
@@ -217,16 +358,16 @@ bool RimPainter::PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb,
       else StorePart(at, o, in_row);
     }
     if (chunk_changed == 0) continue;
-    lo = std::min(lo, chunk + std::countr_zero(chunk_changed));
-    hi = std::max(hi, chunk + 63 - std::countl_zero(chunk_changed));
+    x0 = std::min(x0, chunk + std::countr_zero(chunk_changed));
+    x1 = std::max(x1, chunk + 63 - std::countl_zero(chunk_changed));
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
   }
-  const int32_t total = Sum(changed);
-  tally.changed += total;
-  if (preview) return false;
-  for (int l = 0; l < levels; ++l) tally.delta[l] += Sum(delta[l]);
-  x0 = lo;
-  x1 = hi;
-  return total > 0;
+  _changed += Sum(changed);
+  for (int l = 0; l < levels; ++l) _delta[l] += Sum(delta[l]);
+  if (x1 >= 0) {
+    _x0 = x0, _x1 = x1, _y0 = y0, _y1 = y1;
+  }
 }
 
 }  // namespace kel::paint

@@ -1,7 +1,9 @@
 #pragma once
-// Painting the fading rim of a soft stamp four texels at a time: each texel's strength from its
-// own distance, with the float operations of Blender::Apply in the same order (so the same bits),
-// then the blend, the changed count and every counter's change in integers, as a run does.
+// Painting the fading rim of a soft stamp: each texel's strength from its own distance, with the
+// float operations of Blender::Apply in the same order (so the same bits), eight texels at a time
+// where the machine has AVX2 and four elsewhere; then the blend, the changed count and every
+// counter's change in integers, four texels at a time, as a run does. The rows of a stamp are
+// queued and painted many at once: all their strengths first, then all their blends.
 //
 // A soft stamp's rim is thousands of texels, each at its own strength; painted one by one they
 // cost several times the rest of the stamp.
@@ -22,45 +24,77 @@ class RimPainter {
 
   /// For a stamp that is not uniform (hardness below 1), reaching `r2` (its radius squared) from
   /// `center` in object space, measured through `linear`; counter levels as for SpanPainter.
-  /// `pixels_end` ends the texture: groups of four may read (and write back unchanged) texels
-  /// beyond a run up to there. Points come from `grid` (in its bands).
+  /// `pixels` is the texture (RGBA8, `grid`'s size): groups of four may read (and write back
+  /// unchanged) texels beyond a queued span up to its end. Points come from `grid` (in its
+  /// bands). With `preview` it only counts.
   RimPainter(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center, const uint8_t reference[4],
-             const int32_t* levels, int level_count, const uint8_t* pixels_end, const TexelGrid& grid);
+             const int32_t* levels, int level_count, uint8_t* pixels, const TexelGrid& grid, bool preview);
 
-  /// Paints texels [xa, xb) of row y, whose first texel is at row_pixels (RGBA8). Each texel gets
-  /// Blender::Apply at the distance of its own point (nothing beyond the radius). Adds to the
-  /// tally, widens [x0, x1] to every changed texel and returns whether one changed; with
-  /// `preview` it only counts (and returns false).
-  bool Paint(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally, int32_t& x0,
-             int32_t& x1) const;
+  /// Queues texels [xa, xb) of row y: each gets Blender::Apply at the distance of its own point
+  /// (nothing beyond the radius), at the latest in Finish(). Texels painted by other means in the
+  /// meantime must be others than these. Queued rows are painted many at once, so the long float
+  /// work of one overlaps the next.
+  void Add(int32_t y, int32_t xa, int32_t xb);
+  /// Paints what is still queued. Adds every change to the tally and, unless previewing, widens
+  /// [x0, x1] x [y0, y1] to every changed texel.
+  void Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1);
+
+  /// What finding the strengths of a row's texels needs: the distance and strength terms.
+  struct Terms {
+    const TexelGrid* grid;
+    float m[9];  // the linear part, column by column
+    float center[3];
+    float r2;
+    // As Blender holds them.
+    float strength, hardness, inv_radius;
+    int32_t top_k;  // the largest strength any texel takes
+  };
+  /// Writes the strength of texels [chunk, chunk_end) of row y to out (0 outside [xa, xb), beyond
+  /// the radius or at no strength); chunk is a multiple of 8, the span at most 64 texels. Returns
+  /// whether any is above 0.
+  using StrengthsFn = bool (*)(const Terms& terms, int32_t y, int32_t chunk, int32_t chunk_end, int32_t xa,
+                               int32_t xb, int32_t* out);
+  /// The ways of finding strengths, all giving the same bytes: for a linear part that is the
+  /// identity or any, four or eight texels at a time; null for eight where the machine lacks AVX2.
+  static StrengthsFn Strengths(bool identity, bool wide);
 
  private:
-  using f32x4 = float __attribute__((vector_size(16)));
+  // A piece of a queued row: texels [chunk, end) (chunk a multiple of 8, at most 64 texels) of
+  // row y, painted where they lie in [xa, xb).
+  struct Piece {
+    int32_t y, chunk, end, xa, xb;
+  };
+  static constexpr int kQueue = 48;
+  static constexpr int32_t kPiece = 64;
 
+  void Flush();
   template <int kLevels, bool kLift>
-  bool PaintAs(uint8_t* row_pixels, int32_t y, int32_t xa, int32_t xb, bool preview, SpanTally& tally, int32_t& x0,
-               int32_t& x1) const;
+  void FlushAs();
 
+  uint8_t* _pixels;
+  bool _preview;
   const uint8_t* _pixels_end;
-  const TexelGrid& _grid;
   int32_t _texture_width;
-  // Distance terms.
-  float _m[9];
-  float _center[3];
-  float _r2;
-  // Strength terms, as Blender holds them.
-  float _strength, _hardness, _inv_radius;
-  // The blend at each strength byte k, as Blender::Apply makes it. Normal and replace mix each
-  // channel: out = (v * mix[k][c] + mix[k][4 + c]) / 255, the weight's complement and the target
-  // times the weight plus 127; add lifts: out = min(255, v + lift byte c of lift[k]). Strength 0
-  // leaves every texel as it is in both forms.
+  Terms _terms;
+  StrengthsFn _strengths;
+  // The blend at each strength byte k up to _terms.top_k, as Blender::Apply makes it. Normal and
+  // replace mix each channel: out = (v * mix[k][c] + mix[k][4 + c]) / 255, the weight's
+  // complement and the target times the weight plus 127; add lifts: out = min(255, v + lift byte
+  // c of lift[k]). Strength 0 leaves every texel as it is in both forms.
   bool _lift = false;
-  int32_t _top_k = 0;  // the largest strength any texel takes; entries above it are unused
   alignas(16) uint16_t _mix[256][8];
   uint32_t _lift_bytes[256];
   int _levels = 0;
   span::u8x16 _low[kMaxLevels];
   span::u8x16 _width[kMaxLevels];
+  // The queue, and the strengths of its pieces once found.
+  int _queued = 0;
+  Piece _pieces[kQueue];
+  alignas(32) int32_t _k[kQueue][kPiece];
+  // What the painted pieces changed: texels, counts per level, and their bounds.
+  int32_t _changed = 0;
+  int32_t _delta[kMaxLevels] = {};
+  int32_t _x0 = 0, _y0 = 0, _x1 = -1, _y1 = -1;
 };
 
 }  // namespace kel::paint

@@ -272,19 +272,13 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
     // (for a hard stamp rarely more than one or two a stamp, for a soft one its fading rim), each
     // tested with its own point.
     const bool soft_rims = !uniform && runs_count;
-    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const paint::RimPainter rims(blender, r2, linear, center, ref, run_levels, soft_rims ? run_level_count : 0,
-                                 pixels + 4 * texels, _t->grid);
+    paint::RimPainter rims(blender, r2, linear, center, ref, run_levels, soft_rims ? run_level_count : 0, pixels,
+                           _t->grid, preview);
     const auto paint_rims = [&](int32_t y, int32_t xa, int32_t ca, int32_t cb, int32_t xb) __attribute__((noinline)) {
       if (soft_rims) {
-        uint8_t* row_pixels = pixels + static_cast<size_t>(y) * row * 4;
-        bool painted = false;
-        if (xa < ca) painted |= rims.Paint(row_pixels, y, xa, ca, preview, tally, x0, x1);
-        if (cb < xb) painted |= rims.Paint(row_pixels, y, cb, xb, preview, tally, x0, x1);
-        if (painted) {
-          y0 = std::min(y0, y);
-          y1 = std::max(y1, y);
-        }
+        // Queued: the rims of many rows are painted at once (their texels are no run's).
+        if (xa < ca) rims.Add(y, xa, ca);
+        if (cb < xb) rims.Add(y, cb, xb);
         return;
       }
       for (int32_t x = xa; x < ca; ++x) paint_texel(x, y, points[grid.PointIndex(x, y)], false);
@@ -326,6 +320,7 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
                         });
       }
     });
+    if (soft_rims) rims.Finish(tally, x0, y0, x1, y1);
     changed += tally.changed;
     for (size_t c = 0; c < counters && runs_count; ++c) delta[c] += tally.delta[level_slot[c]];
   }
