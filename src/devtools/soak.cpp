@@ -76,6 +76,14 @@ void Install() {
   kel::app::DeclareValue("--soak", "SECONDS", "play the level in rounds, the road fresh in each, for SECONDS of game time",
                          CheckSeconds);
   kel::app::DeclareValue("--vitals", "SECONDS", "print memory and pool sizes every SECONDS of game time", CheckSeconds);
+  kel::app::AddOptionsHook([](kel::AppOptions& options) {
+    // The rounds end themselves (at the win, or when the time is up): no frame limit of its own.
+    const double soak = Seconds(options, "--soak");
+    if (soak > 0.0 && !options.frames_given) {
+      options.frames = static_cast<int>(std::ceil(soak / options.dt.value_or(1.0f / 60.0f)));
+      options.frames_given = true;
+    }
+  });
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--soak")) scene.System<devtools::WinWatch>();
     if (TheRounds().next_vitals == 0.0) TheRounds().next_vitals = Seconds(options, "--vitals");

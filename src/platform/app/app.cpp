@@ -41,6 +41,10 @@ std::vector<std::function<bool(Scene&, const AppOptions&)>>& EndHooks() {
   static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
+std::vector<std::function<void(AppOptions&)>>& OptionsHooks() {
+  static std::vector<std::function<void(AppOptions&)>> hooks;
+  return hooks;
+}
 std::vector<std::function<void(Scene&, const AppOptions&)>>& FrameHooks() {
   static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
   return hooks;
@@ -61,6 +65,7 @@ bool AnotherRound(KeyValueStore& store, AppOptions& options) {
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
 void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
+void AddOptionsHook(std::function<void(AppOptions&)> hook) { OptionsHooks().push_back(std::move(hook)); }
 void AddFrameHook(std::function<void(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
 void AddRoundHook(std::function<bool(KeyValueStore&, AppOptions&)> hook) { RoundHooks().push_back(std::move(hook)); }
 
@@ -229,6 +234,7 @@ int RunApp(int argc, char** argv) {
   InstallQuitSignals();
   if (options.scene.empty()) options.scene = DefaultScene(argv[0]);
   if (options.save.empty()) options.save = DefaultSavePath();
+  for (auto& hook : app::OptionsHooks()) hook(options);
 
   ReplayScript replay_script;
   if (!options.replay.empty()) {

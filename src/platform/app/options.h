@@ -53,6 +53,9 @@ void DeclareValue(const std::string& option, const std::string& value, const std
                   std::function<std::string(const std::string&)> check = nullptr);
 /// A check for DeclareValue: a whole number from 1 up.
 std::string CheckPositiveCount(const std::string& value);
+/// Runs once the command line is read, before anything loads: a module fills in what its own
+/// options imply (a run's length).
+void AddOptionsHook(std::function<void(AppOptions&)> hook);
 /// Runs after the scene has loaded and begun, before the first frame: the place to add a scene
 /// system that a flag asks for. The run ends early once the scene's StopRequested() is set.
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook);
