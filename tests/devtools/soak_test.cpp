@@ -41,7 +41,8 @@ TEST(Soak, BoughtBotsRepairAFreshRoadInEveryRoundUntilTheGameTimeIsUp) {
   // The bots alone win the road, the next round starts it again, and the time runs out in it.
   EXPECT_EQ(Count(out, std::regex("soak round 1 won after")), 1u) << out;
   EXPECT_EQ(Count(out, std::regex("soak round \\d+ ended after 250.0 s")), 1u) << out;
-  EXPECT_GE(Count(out, std::regex("STATE=win")), 2u);
+  EXPECT_EQ(Count(out, std::regex("STATE=win")), 1u);
+  EXPECT_GT(out.rfind("STATE=rock"), out.find("soak round 1 won")) << "the second round's road is not fresh";
   EXPECT_EQ(Count(out, std::regex("keldron: 2 of 2 helper bots at work")), Count(out, std::regex("soak round")));
   // One line per hundred seconds of game time over all rounds, with both pools.
   EXPECT_EQ(Count(out, std::regex("keldron: vitals at [12]00 s: rss [0-9.]+ MB, peak [0-9.]+ MB; pool .+ "
