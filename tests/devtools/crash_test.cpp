@@ -1,8 +1,8 @@
 // The save survives the game being killed at any moment: the playthrough is played once with a
-// log of what every frame committed, then killed (SIGKILL) inside the save commit of 20 frames
-// picked by a fixed seed, each kill run stopping there. After each kill the save on disk must be
-// exactly what was committed at the end of the frame before (the killed frame's transaction never
-// landed) or of the killed frame itself: no torn values, nothing older lost.
+// log of what every frame committed, then killed (SIGKILL) in 20 frames picked by a fixed seed,
+// inside the frame's save commit, each kill run stopping there. After each kill the save on disk
+// must be exactly what was committed at the end of the frame before (the killed frame's
+// transaction never landed) or of the killed frame itself: no torn values, nothing older lost.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -82,17 +82,26 @@ TEST(CrashSafety, AKillInsideAnyCommitLeavesTheSaveOfTheFrameBeforeOrOfThatFrame
   ASSERT_TRUE(history.Read(dir.Path("commits.txt")));
   ASSERT_GE(history.changes.size(), static_cast<size_t>(kKills)) << "too few frames save anything";
 
-  // Frames that write several keys at once first (a torn commit would show there), then frames
-  // drawn by the seed from the rest of those that save something.
-  std::vector<int64_t> frames, others;
-  for (const auto& [frame, count] : history.changes) (count > 1 ? frames : others).push_back(frame);
+  // Frames that write several keys at once (a torn commit would show there) and the last frame
+  // that saves (the win's progress) first; then, by turns, a frame drawn by the seed from the
+  // other frames that save something, and one drawn from the whole playthrough (most frames save
+  // nothing: those are killed right after they end).
+  std::vector<int64_t> frames, saving;
+  const int64_t last_saving = history.changes.rbegin()->first;
+  for (const auto& [frame, count] : history.changes)
+    (count > 1 || frame == last_saving ? frames : saving).push_back(frame);
   std::mt19937 random(kSeed);
-  while (frames.size() < static_cast<size_t>(kKills) && !others.empty()) {
-    const size_t pick = random() % others.size();
-    frames.push_back(others[pick]);
-    others.erase(others.begin() + static_cast<std::ptrdiff_t>(pick));
+  for (bool from_saving = true; frames.size() < static_cast<size_t>(kKills); from_saving = !from_saving) {
+    int64_t frame = 0;
+    if (from_saving && !saving.empty()) {
+      const size_t pick = random() % saving.size();
+      frame = saving[pick];
+      saving.erase(saving.begin() + static_cast<std::ptrdiff_t>(pick));
+    } else {
+      frame = 1 + static_cast<int64_t>(random() % static_cast<uint32_t>(last_saving));
+    }
+    if (std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
   }
-  frames.resize(std::min(frames.size(), static_cast<size_t>(kKills)));
 
   struct Outcome {
     int status = -1;
@@ -137,8 +146,7 @@ TEST(CrashSafety, AKillInsideAnyCommitLeavesTheSaveOfTheFrameBeforeOrOfThatFrame
   }
 
   // The next start plays on from what the kill left.
-  const int64_t last = frames.back();
-  std::vector<std::string> resumed = GameArgs(dir.Path("kill-" + std::to_string(last) + ".db"));
+  std::vector<std::string> resumed = GameArgs(dir.Path("kill-" + std::to_string(last_saving) + ".db"));
   resumed.insert(resumed.end(), {"--frames", "2"});
   const int resumed_status = test::RunProgram(resumed, output);
   EXPECT_TRUE(WIFEXITED(resumed_status) && WEXITSTATUS(resumed_status) == 0) << output;
