@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "core/zub_pull.h"
@@ -27,6 +28,13 @@ struct Rounds {
 Rounds& TheRounds() {
   static Rounds rounds;
   return rounds;
+}
+
+// Frames of the run's frame time that last `seconds`, at most the largest frame count there is.
+int FramesFor(double seconds, const kel::AppOptions& options) {
+  const double frames = std::ceil(seconds / options.dt.value_or(1.0f / 60.0f));
+  return frames >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                         : static_cast<int>(frames);
 }
 
 double Seconds(const kel::AppOptions& options, const char* option) {
@@ -80,7 +88,7 @@ void Install() {
     // The rounds end themselves (at the win, or when the time is up): no frame limit of its own.
     const double soak = Seconds(options, "--soak");
     if (soak > 0.0 && !options.frames_given) {
-      options.frames = static_cast<int>(std::ceil(soak / options.dt.value_or(1.0f / 60.0f)));
+      options.frames = FramesFor(soak, options);
       options.frames_given = true;
     }
   });
@@ -122,8 +130,7 @@ void Install() {
     if (!rounds.progress_key.empty()) store.Remove(rounds.progress_key);
     store.Commit();
     options.replay.clear();
-    const double dt = options.dt.value_or(1.0f / 60.0f);
-    options.frames = static_cast<int>(std::ceil((soak - rounds.time_before) / dt));
+    options.frames = FramesFor(soak - rounds.time_before, options);
     options.frames_given = true;
     ++options.seed;  // each round plays its own game
     ++rounds.round;
