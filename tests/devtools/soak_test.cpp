@@ -12,7 +12,6 @@
 
 #include "platform/storage/key_value_store.h"
 #include "support/command.h"
-#include "support/playthrough.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,18 +22,19 @@ size_t Count(const std::string& text, const std::regex& pattern) {
   return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
 }
 
+// On the economy level, whose two bots finish its road alone in about 150 s of game time.
 TEST(Soak, BoughtBotsRepairAFreshRoadInEveryRoundUntilTheGameTimeIsUp) {
   test::TempDir dir;
   const std::string save = dir.Path("bots.db");
   {
     kel::KeyValueStore store;
     ASSERT_TRUE(store.Open(save)) << store.Error();
-    store.Set(std::string(test::kSaveKeyPrefix) + "BOT_1", 0);
-    store.Set(std::string(test::kSaveKeyPrefix) + "BOT_2", 0);
+    store.Set("ZUB_KELDRON_7__BOT_1", 0);
+    store.Set("ZUB_KELDRON_7__BOT_2", 0);
     store.Close();
   }
   std::string out;
-  const int status = test::RunProgram({KELDRON_BINARY, "--headless", "--scene", kSource + "/" + test::kPlaythroughLevel,
+  const int status = test::RunProgram({KELDRON_BINARY, "--headless", "--scene", kSource + "/assets/levels/economy.json",
                                        "--save", save, "--soak", "250", "--vitals", "100", "--trace"},
                                       out);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
