@@ -22,6 +22,8 @@ class ZUB_Pull : public kel::Component {
   kel::Ref<kel::SceneObject> TEMPLATE;
   int32_t PRECREATED_NUM = 1;
   std::vector<kel::Ref<kel::SceneObject>> _pull;
+  /// Copies made so far, free or in use (the pool never destroys one).
+  int32_t _made = 0;
 
   /// An active copy: the last one returned, or a new one when none is free.
   kel::SceneObject* Get();

@@ -2,11 +2,14 @@
 
 #include "devtools/autopaint.h"
 #include "devtools/economy_demo.h"
+#include "devtools/game_digest.h"
 #include "devtools/level_check.h"
 #include "devtools/make_screenshot_by_mouse_click.h"
 #include "devtools/road_demo.h"
 #include "devtools/run_report.h"
+#include "devtools/save_probe.h"
 #include "devtools/simple_debug_console.h"
+#include "devtools/soak.h"
 #include "devtools/steer_demo.h"
 #include "platform/app/options.h"
 #include "platform/app/running_platform.h"
@@ -26,6 +29,9 @@ void RegisterDevtoolsTypes(kel::Registry& registry) {
   road_demo::Install();
   RunReport::Install();
   LevelCheck::Install();
+  devtools::GameDigest::Install();
+  save_probe::Install();
+  soak::Install();
   kel::app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--phone")) scene.System<kel::RunningPlatform>().SetPhone(true);

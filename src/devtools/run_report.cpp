@@ -4,6 +4,7 @@
 #include <string>
 
 #include "carrying/zub_heap.h"
+#include "devtools/game_digest.h"
 #include "platform/app/options.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
@@ -40,23 +41,13 @@ int64_t RunReport::Stamps() const {
 
 namespace {
 
-std::string PathOf(const kel::SceneObject& o) {
-  return o.Parent() ? PathOf(*o.Parent()) + "/" + o.Name() : o.Name();
-}
-
 // One line per paint texture of the scene: where it is, its size and an FNV-1a hash of its texels.
 void PrintPaintDigests(const kel::Scene& scene) {
   std::vector<kel::PaintableSurface*> surfaces;
   scene.FindAll<kel::PaintableSurface>(surfaces, true);
   for (kel::PaintableSurface* s : surfaces) {
-    uint64_t h = 1469598103934665603ull;
-    if (s->Build()) {
-      const uint8_t* p = s->Pixels();
-      const size_t n = static_cast<size_t>(s->Width()) * static_cast<size_t>(s->Height()) * 4;
-      for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    }
-    std::fprintf(stderr, "keldron: paint %s %dx%d %016llx\n", PathOf(s->Owner()).c_str(), s->Width(), s->Height(),
-                 static_cast<unsigned long long>(h));
+    std::fprintf(stderr, "keldron: paint %s %dx%d %016llx\n", devtools::PathOf(s->Owner()).c_str(), s->Width(),
+                 s->Height(), static_cast<unsigned long long>(devtools::PaintHash(*s)));
   }
 }
 

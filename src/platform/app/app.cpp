@@ -44,11 +44,33 @@ std::vector<std::function<bool(Scene&, const AppOptions&)>>& EndHooks() {
   static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
   return hooks;
 }
+std::vector<std::function<void(AppOptions&)>>& OptionsHooks() {
+  static std::vector<std::function<void(AppOptions&)>> hooks;
+  return hooks;
+}
+std::vector<std::function<void(Scene&, const AppOptions&)>>& FrameHooks() {
+  static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
+  return hooks;
+}
+std::vector<std::function<bool(KeyValueStore&, AppOptions&)>>& RoundHooks() {
+  static std::vector<std::function<bool(KeyValueStore&, AppOptions&)>> hooks;
+  return hooks;
+}
+
+// Asks every round hook (each one, so all see the round's end); true when one wants another.
+bool AnotherRound(KeyValueStore& store, AppOptions& options) {
+  bool again = false;
+  for (auto& hook : RoundHooks()) again = hook(store, options) || again;
+  return again;
+}
 
 }  // namespace
 
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
 void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
+void AddOptionsHook(std::function<void(AppOptions&)> hook) { OptionsHooks().push_back(std::move(hook)); }
+void AddFrameHook(std::function<void(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
+void AddRoundHook(std::function<bool(KeyValueStore&, AppOptions&)> hook) { RoundHooks().push_back(std::move(hook)); }
 
 }  // namespace app
 
@@ -133,6 +155,7 @@ void RunFrames(Run& run) {
     else if (window && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
     last = now;
     scene.Frame(dt);
+    for (auto& hook : app::FrameHooks()) hook(scene, options);
     if (run.recorder) run.recorder->Record(scene.System<InputState>(), dt);
     if (run.replay && run.replay->Failed()) {
       std::fprintf(stderr, "keldron: %s\n", run.replay->Error().c_str());
@@ -205,6 +228,7 @@ int RunApp(int argc, char** argv) {
   InstallQuitSignals();
   if (options.scene.empty()) options.scene = DefaultScene();
   if (options.save.empty()) options.save = DefaultSavePath();
+  for (auto& hook : app::OptionsHooks()) hook(options);
 
   ReplayScript replay_script;
   if (!options.replay.empty()) {
@@ -235,7 +259,7 @@ int RunApp(int argc, char** argv) {
   if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
 
   int code = 0;
-  {
+  do {
     Scene scene(options.seed);
     scene.SetStore(&store);
     if (!options.remote_config.empty()) scene.System<RemoteConfigService>().SetRemoteValues(std::move(remote_values));
@@ -329,7 +353,7 @@ int RunApp(int argc, char** argv) {
     scene.End();
     store.Commit();
     renderer.reset();
-  }
+  } while (code == 0 && !QuitSignalled() && app::AnotherRound(store, options));
   store.Close();
   return code;
 }

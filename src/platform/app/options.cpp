@@ -16,6 +16,12 @@ struct Command {
 struct Declared {
   std::map<std::string, std::string> flags;
   std::map<std::string, Command> commands;
+  struct Value {
+    std::string name;
+    std::string help;
+    std::function<std::string(const std::string&)> check;
+  };
+  std::map<std::string, Value> values;
 };
 
 Declared& TheDeclared() {
@@ -34,6 +40,16 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 void DeclareFlag(const std::string& flag, const std::string& help) { TheDeclared().flags[flag] = help; }
+void DeclareValue(const std::string& option, const std::string& value, const std::string& help,
+                  std::function<std::string(const std::string&)> check) {
+  TheDeclared().values[option] = {value, help, std::move(check)};
+}
+
+std::string CheckPositiveCount(const std::string& value) {
+  int64_t n = 0;
+  if (ParseNumber(value, n) && n >= 1) return {};
+  return "needs a whole number of 1 or more, not \"" + value + "\"";
+}
 
 void DeclareCommand(const std::string& flag, const std::string& args, const std::string& help,
                     std::function<int(const std::vector<std::string>&)> run) {
@@ -126,6 +142,13 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       out.dt = dt;
     } else if (TheDeclared().flags.count(a)) {
       out.flags.insert(a);
+    } else if (const auto declared = TheDeclared().values.find(a); declared != TheDeclared().values.end()) {
+      if (!value(v)) return false;
+      if (declared->second.check) {
+        const std::string why = declared->second.check(v);
+        if (!why.empty()) return error = a + " " + why, false;
+      }
+      out.values[a] = v;
     } else {
       error = "unknown option \"" + a + "\"";
       return false;
@@ -167,6 +190,11 @@ std::string Usage() {
     std::string line = "  " + flag;
     while (line.size() < 17) line += ' ';
     s += line + help + "\n";
+  }
+  for (const auto& [option, what] : TheDeclared().values) {
+    std::string line = "  " + option + " " + what.name;
+    while (line.size() < 17) line += ' ';
+    s += line + (line.size() > 17 ? " " : "") + what.help + "\n";
   }
   return s;
 }

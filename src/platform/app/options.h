@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace kel {
 
+class KeyValueStore;
 class Scene;
 
 /// What the command line asked for.
@@ -34,7 +36,13 @@ struct AppOptions {
   std::set<std::string> flags;  // developer flags declared by modules ("--autopaint")
   std::string command;                    // a declared command ("--check"), which runs instead of the game
   std::vector<std::string> command_args;  // the files given to it
-  bool Has(const std::string& flag) const { return flags.count(flag) > 0; }
+  std::map<std::string, std::string> values;  // developer options with a value ("--kill-at-frame 120")
+  bool Has(const std::string& flag) const { return flags.count(flag) > 0 || values.count(flag) > 0; }
+  /// The value given to a developer option, or empty when it was not given.
+  std::string Value(const std::string& option) const {
+    const auto it = values.find(option);
+    return it == values.end() ? std::string() : it->second;
+  }
 };
 
 namespace app {
@@ -50,12 +58,28 @@ void DeclareCommand(const std::string& flag, const std::string& args, const std:
 /// Runs the command that `options` asked for; its exit code.
 int RunCommand(const AppOptions& options);
 
+/// Declares a developer option that takes one value, such as "--kill-at-frame N"; `value` names
+/// the value in the help line. `check` returns why a value is refused (empty: accepted), so
+/// nonsense stops the program before the level loads.
+void DeclareValue(const std::string& option, const std::string& value, const std::string& help,
+                  std::function<std::string(const std::string&)> check = nullptr);
+/// A check for DeclareValue: a whole number from 1 up.
+std::string CheckPositiveCount(const std::string& value);
+/// Runs once the command line is read, before anything loads: a module fills in what its own
+/// options imply (a run's length).
+void AddOptionsHook(std::function<void(AppOptions&)> hook);
 /// Runs after the scene has loaded and begun, before the first frame: the place to add a scene
 /// system that a flag asks for. The run ends early once the scene's StopRequested() is set.
 void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook);
 /// Runs once the run is over (after its closing line), before the scene ends; returning false
 /// makes the run fail (exit code 1), for a hook that found the run did not do what was asked.
 void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook);
+/// Runs after every frame of the run, once the frame's save is committed.
+void AddFrameHook(std::function<void(Scene&, const AppOptions&)> hook);
+/// Runs after a level has ended and its save is committed, when the run has not failed; any hook
+/// returning true plays the level again, on the same save, with the options as the hooks left
+/// them (a soak test's rounds).
+void AddRoundHook(std::function<bool(KeyValueStore&, AppOptions&)> hook);
 
 /// Parses the command line; false with `error` set on nonsense.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);

@@ -473,12 +473,18 @@ bool KeyValueStore::WriteChanges() {
     ReportCommitError(message);
     return false;
   };
-  auto write = [this](const std::string& key) {
+  bool probed = false;
+  auto write = [this, &probed](const std::string& key) {
     const auto it = _values.find(key);
     sqlite3_stmt* stmt = it == _values.end() ? _delete : _upsert;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (it != _values.end()) sqlite3_bind_int(stmt, 2, it->second);
-    return StepOnce(stmt) == SQLITE_DONE;
+    const bool done = StepOnce(stmt) == SQLITE_DONE;
+    if (done && !probed && _commit_probe) {
+      probed = true;
+      _commit_probe();
+    }
+    return done;
   };
 
   if (StepOnce(_begin) != SQLITE_DONE) return fail();
@@ -552,6 +558,10 @@ void KeyValueStore::Abandon() {
   _dirty.clear();
   _rewrite_all = false;
   Close();
+}
+
+std::map<std::string, int32_t> KeyValueStore::Entries() const {
+  return std::map<std::string, int32_t>(_values.begin(), _values.end());
 }
 
 size_t KeyValueStore::Size() const { return _values.size(); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -64,6 +65,12 @@ class KeyValueStore {
   /// playing on it is not disturbed); false with `why` set when it cannot be read as a save.
   static bool ReadCommitted(const std::string& path, std::map<std::string, int32_t>& values, std::string& why);
 
+  /// Every key with its value, in key order: after a Commit that succeeded, what the file holds.
+  std::map<std::string, int32_t> Entries() const;
+  /// Calls `probe` inside every commit that writes, after its first change is written and
+  /// before the transaction commits: a crash test kills the game there. Empty removes it.
+  void SetCommitProbe(std::function<void()> probe) { _commit_probe = std::move(probe); }
+
   /// Number of keys with a value.
   size_t Size() const;
   /// The path given to the last Open; empty for an in-memory or closed store.
@@ -100,6 +107,7 @@ class KeyValueStore {
   std::string _last_logged_error;
   int _lock_fd = -1;  // holds an exclusive flock on the save file while it is ours
   bool _read_only = false;
+  std::function<void()> _commit_probe;
 
   sqlite3* _db = nullptr;
   sqlite3_stmt* _begin = nullptr;

@@ -1,0 +1,159 @@
+// The whole game on the level of the whole-game tests (tests/support/playthrough.h): how fast a
+// headless run plays its recorded playthrough, how long the level takes to start, what a frame
+// with both helper bots at work costs, and the game's peak memory over the playthrough.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bots/zub_bot.h"
+#include "carrying/zub_heap.h"
+#include "core/zub_storage.h"
+#include "economy/zub_gui.h"
+#include "figures.h"
+#include "row_driver.h"
+#include "platform/content/scene_loader.h"
+#include "platform/input/input_state.h"
+#include "platform/input/replay.h"
+#include "platform/input/replay_script.h"
+#include "platform/scene/scene.h"
+#include "platform/storage/key_value_store.h"
+#include "repair/zub_dirty.h"
+#include "repair/zub_repair.h"
+#include "support/playthrough.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kLevel = std::string(KELDRON_SOURCE_DIR) + "/" + test::kPlaythroughLevel;
+const std::string kReplay = std::string(KELDRON_SOURCE_DIR) + "/" + test::kPlaythroughReplay;
+constexpr float kDt = 1.0f / 60.0f;
+
+// Loads the level on `store`, the screen set first as the game does; false with the benchmark
+// skipped when it cannot.
+bool Load(benchmark::State& state, kel::Scene& scene, kel::KeyValueStore& store, const kel::Vec2& screen) {
+  scene.SetStore(&store);
+  scene.System<kel::InputState>().SetScreenSize(screen);
+  kel::LoadError error;
+  if (kel::SceneLoader::LoadFile(scene, kLevel, error)) return true;
+  state.SkipWithError(error.ToString().c_str());
+  return false;
+}
+
+// The playthrough, on a fresh save each time, timing its frames only.
+void BM_SimSpeedRoad(benchmark::State& state) {
+  kel::ReplayScript script;
+  std::string error;
+  if (!kel::ReplayScript::LoadFile(kReplay, script, error)) return state.SkipWithError(error.c_str());
+  double game_seconds = 0.0, real_seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    test::TempDir dir;
+    kel::KeyValueStore store;
+    store.Open(dir.Path("save.db"));
+    kel::Scene scene;
+    if (!Load(state, scene, store, script.screen.value_or(kel::Vec2(540, 960)))) return;
+    kel::Replay& replay = scene.System<kel::Replay>();
+    replay.Start(script);
+    state.ResumeTiming();
+    const auto begun = std::chrono::steady_clock::now();
+    while (!replay.Finished() && !replay.Failed()) scene.Frame(replay.NextFrameDt(kDt));
+    real_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    game_seconds += scene.Time();
+    state.PauseTiming();
+    const ZUB_Repair* repair = scene.FindFirst<ZUB_Repair>();
+    if (replay.Failed() || !repair || repair->GetCurrentBlocks()) return state.SkipWithError("the playthrough did not win");
+    scene.End();
+    state.ResumeTiming();
+  }
+  kel::bench::Figure(state, "sim_speed_road", game_seconds / real_seconds, "x");
+}
+BENCHMARK(BM_SimSpeedRoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From nothing to the level's first frame run: the save opened, the level read and started.
+void BM_LoadRoad(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    test::TempDir dir;
+    state.ResumeTiming();
+    kel::KeyValueStore store;
+    store.Open(dir.Path("save.db"));
+    kel::Scene scene;
+    if (!Load(state, scene, store, kel::Vec2(540, 960))) return;
+    scene.Frame(kDt);
+    state.PauseTiming();
+    scene.End();
+    state.ResumeTiming();
+  }
+  kel::bench::FigureTime(state, "load_road_ms", "ms");
+}
+BENCHMARK(BM_LoadRoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Both bots bought and at work on their own: every heap keeps its pieces (each spend still sends
+// one flying) and no stage completes, so every measured frame walks, paints and pays. The warm-up
+// of 50 s lets every block point become a bot's target once.
+void BM_FrameRoadTwoBots(benchmark::State& state) {
+  kel::KeyValueStore store;
+  kel::Scene scene;
+  if (!Load(state, scene, store, kel::Vec2(540, 960))) return;
+  std::vector<ZUB_Dirty*> dirts;
+  scene.FindAll<ZUB_Dirty>(dirts, true);
+  for (ZUB_Dirty* d : dirts) d->MAX = 1 << 30;
+  scene.Frame(kDt);
+  ZUB_GUI* gui = scene.FindFirst<ZUB_GUI>();
+  ZUB_Storage* storage = gui ? gui->_storage.Get() : nullptr;
+  if (!storage) return state.SkipWithError("the level has no display with a storage");
+  storage->MONEY(ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price);
+  gui->OnBuyBot1();
+  gui->OnBuyBot2();
+  std::vector<ZUB_Heap*> heaps;
+  scene.FindAll<ZUB_Heap>(heaps, true);
+  for (ZUB_Heap* h : heaps) h->_cheat = true;
+  for (int i = 0; i < 3000; ++i) scene.Frame(kDt);
+  std::vector<ZUB_Bot*> bots;
+  scene.FindAll<ZUB_Bot>(bots);
+  if (bots.size() != 2) return state.SkipWithError("both bots should be at work");
+  const kel::bench::MeasuredFrames m = kel::bench::RunFrames(state, scene, kDt);
+  kel::bench::FigureTime(state, "frame_road_2bots", "us");
+  state.counters["stamps_per_frame"] = m.stamps_per_frame;
+  state.counters["allocs_per_frame"] = m.allocations_per_frame;
+}
+BENCHMARK(BM_FrameRoadTwoBots)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+// The game itself (its release build, a process of its own) plays the playthrough headless; its
+// peak resident memory is what the system measured for it.
+void BM_PeakRssRoad(benchmark::State& state) {
+  double peak_mb = 0.0;
+  for (auto _ : state) {
+    test::TempDir dir;
+    const std::string save = dir.Path("save.db");
+    std::vector<std::string> args = {KELDRON_BINARY, "--headless", "--scene", kLevel, "--replay", kReplay, "--save", save};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("the game did not play the playthrough");
+    peak_mb = std::max(peak_mb, static_cast<double>(usage.ru_maxrss) / 1024.0);  // kilobytes on Linux
+  }
+  kel::bench::Figure(state, "peak_rss_road_mb", peak_mb, "MB");
+}
+BENCHMARK(BM_PeakRssRoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
