@@ -212,8 +212,8 @@ def canvas():
 def celebration():
     """Shown with the banner at the win: confetti over the worker, wherever it finished the road."""
     return {"name": "Confetti", "id": "confetti", "active": False, "position": [0, 3.5, 0], "components": [
-        {"type": "ParticleEffect", "play_on_wake": True, "loop": True, "rate": 40, "lifetime": 1.6, "speed": 4,
-         "size": 0.25, "color": wl.color(1.0, 0.8, 0.3)}]}
+        {"type": "ParticleEffect", "play_on_wake": True, "loop": True, "rate": 70, "lifetime": 1.8, "speed": 4.5,
+         "size": 0.35, "color": wl.color(1.0, 0.8, 0.3)}]}
 
 
 def houses():
