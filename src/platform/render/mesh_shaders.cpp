@@ -2,29 +2,35 @@
 
 namespace kel::shaders {
 
+// Vertices of many meshes share one buffer: each names its renderer's slot, whose placement the
+// vertex shader reads from the slot texture (see merged_meshes.h): three rows of the model
+// matrix, three of the normal matrix, the linear colour, then flat shading.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
-layout(location = 7) in vec4 a_color;
+layout(location = 3) in uint a_slot;
+uniform highp sampler2D u_slots;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+flat out float v_flat;
 out vec4 v_light;
 void main() {
-  mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
-  vec4 w = m * vec4(a_pos, 1.0);
+  ivec2 at = ivec2(int(a_slot % 128u) * 8, int(a_slot / 128u));
+  vec4 p = vec4(a_pos, 1.0);
+  vec4 w = vec4(dot(texelFetch(u_slots, at, 0), p), dot(texelFetch(u_slots, at + ivec2(1, 0), 0), p),
+                dot(texelFetch(u_slots, at + ivec2(2, 0), 0), p), 1.0);
   v_world = w.xyz;
-  v_normal = transpose(inverse(mat3(m))) * a_normal;
+  v_normal = vec3(dot(texelFetch(u_slots, at + ivec2(3, 0), 0).xyz, a_normal),
+                  dot(texelFetch(u_slots, at + ivec2(4, 0), 0).xyz, a_normal),
+                  dot(texelFetch(u_slots, at + ivec2(5, 0), 0).xyz, a_normal));
   v_uv = a_uv;
-  v_color = a_color;
+  v_color = texelFetch(u_slots, at + ivec2(6, 0), 0);
+  v_flat = texelFetch(u_slots, at + ivec2(7, 0), 0).x;
   v_light = u_light_view_proj * w;
   gl_Position = u_view_proj * w;
 }
@@ -39,11 +45,11 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+flat in float v_flat;
 in vec4 v_light;
 uniform sampler2D u_tex;
 uniform sampler2DShadow u_shadow;
 uniform float u_use_tex;
-uniform float u_flat;
 uniform vec4 u_paint_ref;   // reference colour of a paint texture (a = 1 for paint surfaces)
 uniform vec3 u_light_dir;   // the way the light travels
 uniform vec3 u_light_color;
@@ -78,8 +84,11 @@ float Shadow() {
 void main() {
   // The world is left-handed on the screen (x right, y up, z into it), so the facet normal is
   // dFdy x dFdx, and front faces wind clockwise on the screen.
-  vec3 n = u_flat > 0.5 ? normalize(cross(dFdy(v_world), dFdx(v_world))) : normalize(v_normal);
-  if (u_flat < 0.5 && !gl_FrontFacing) n = -n;
+  // Flat and smooth meshes share draws, so the facet is taken everywhere (derivatives need the
+  // whole pixel quad).
+  vec3 facet = cross(dFdy(v_world), dFdx(v_world));
+  vec3 n = v_flat > 0.5 ? normalize(facet) : normalize(v_normal);
+  if (v_flat < 0.5 && !gl_FrontFacing) n = -n;
   vec4 base = v_color;
   if (u_use_tex > 0.5) {
     vec4 t = texture(u_tex, v_uv);
@@ -105,12 +114,16 @@ void main() {
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
+layout(location = 3) in uint a_slot;
+uniform highp sampler2D u_slots;
 uniform mat4 u_light_view_proj;
-void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0); }
+void main() {
+  ivec2 at = ivec2(int(a_slot % 128u) * 8, int(a_slot / 128u));
+  vec4 p = vec4(a_pos, 1.0);
+  vec4 w = vec4(dot(texelFetch(u_slots, at, 0), p), dot(texelFetch(u_slots, at + ivec2(1, 0), 0), p),
+                dot(texelFetch(u_slots, at + ivec2(2, 0), 0), p), 1.0);
+  gl_Position = u_light_view_proj * w;
+}
 )";
 
 const char* const kShadowFragment = R"(#version 300 es
