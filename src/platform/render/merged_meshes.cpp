@@ -151,7 +151,7 @@ void MergedMeshes::Add(int32_t slot) {
 }
 
 void MergedMeshes::Upload(uint32_t slot_unit) {
-  glBindVertexArray(_vao);
+  glBindVertexArray(_vao);  // the index buffer is the vertex array's
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
   if (_vertices.size() > _vertex_capacity || _reupload) {
     _vertex_capacity = std::max<size_t>(_vertices.size() + _vertices.size() / 2, 4096);
@@ -186,6 +186,7 @@ void MergedMeshes::Upload(uint32_t slot_unit) {
 
 void MergedMeshes::Draw(const Range& range) const {
   if (!range.count) return;
+  glBindVertexArray(_vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
 }

@@ -61,10 +61,10 @@ class MergedMeshes {
   void Add(int32_t slot);
   /// The range opened `n`-th since BeginList (0 first).
   const Range& RangeAt(size_t n) const { return _ranges[n]; }
-  /// Sends what changed (vertices, the frame's indices, every slot) to the GPU and binds the
-  /// vertex array; slot texture on `slot_unit`.
+  /// Sends what changed (vertices, the frame's indices, every slot) to the GPU; the slot texture
+  /// is bound on texture unit `slot_unit`.
   void Upload(uint32_t slot_unit);
-  /// Draws one range of the uploaded list (the vertex array must be bound: Upload binds it).
+  /// Draws one range of the uploaded list (binding the vertex array).
   void Draw(const Range& range) const;
 
   /// Drops the members of destroyed renderers; compacts the vertices when mostly unused.

@@ -1,5 +1,7 @@
 #include "platform/render/mesh_shaders.h"
 
+#include <string>
+
 namespace kel::shaders {
 
 // Vertices of many meshes share one buffer: each names its renderer's slot, whose placement the
@@ -37,8 +39,10 @@ void main() {
 )";
 
 // Lighting in linear space: colours arrive linear (textures are sRGB and decoded by the
-// sampler); the result is encoded for the screen at the end.
-const char* const kMeshFragment = R"(#version 300 es
+// sampler); the result is encoded for the screen at the end. Built in three kinds (see
+// MeshFragment), so plain meshes never pay for a texture or the paint's dirt: the software
+// renderer runs both sides of every branch.
+const char* const kMeshFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 v_world;
@@ -49,8 +53,7 @@ flat in float v_flat;
 in vec4 v_light;
 uniform sampler2D u_tex;
 uniform sampler2DShadow u_shadow;
-uniform float u_use_tex;
-uniform vec4 u_paint_ref;   // reference colour of a paint texture (a = 1 for paint surfaces)
+uniform vec4 u_paint_ref;   // reference colour of a paint texture
 uniform vec3 u_light_dir;   // the way the light travels
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
@@ -90,18 +93,18 @@ void main() {
   vec3 n = v_flat > 0.5 ? normalize(facet) : normalize(v_normal);
   if (v_flat < 0.5 && !gl_FrontFacing) n = -n;
   vec4 base = v_color;
-  if (u_use_tex > 0.5) {
-    vec4 t = texture(u_tex, v_uv);
-    if (u_paint_ref.a > 0.5) {
-      // Unpainted texels are dirt: grit and stains; painted ones are clean and even.
-      float dirt = 1.0 - smoothstep(0.02, 0.09, distance(t.rgb, u_paint_ref.rgb));
-      float grit = Noise(v_world.xz * 11.0) * 0.55 + Noise(v_world.xz * 29.0) * 0.45;
-      float stain = smoothstep(0.55, 0.8, Noise(v_world.xz * 1.7 + 3.1));
-      vec3 dirty = t.rgb * (0.72 + 0.56 * grit) * mix(1.0, 0.7, stain);
-      t.rgb = mix(t.rgb * 1.08, dirty, dirt);
-    }
-    base *= t;
-  }
+#if TEXTURED
+  vec4 t = texture(u_tex, v_uv);
+#if PAINT
+  // Unpainted texels are dirt: grit and stains; painted ones are clean and even.
+  float dirt = 1.0 - smoothstep(0.02, 0.09, distance(t.rgb, u_paint_ref.rgb));
+  float grit = Noise(v_world.xz * 11.0) * 0.55 + Noise(v_world.xz * 29.0) * 0.45;
+  float stain = smoothstep(0.55, 0.8, Noise(v_world.xz * 1.7 + 3.1));
+  vec3 dirty = t.rgb * (0.72 + 0.56 * grit) * mix(1.0, 0.7, stain);
+  t.rgb = mix(t.rgb * 1.08, dirty, dirt);
+#endif
+  base *= t;
+#endif
   float ndl = max(dot(n, -u_light_dir), 0.0);
   float shadow = mix(1.0, Shadow(), u_shadow_strength);
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
@@ -148,5 +151,12 @@ uniform vec3 u_horizon;
 out vec4 o_color;
 void main() { o_color = vec4(mix(u_horizon, u_top, smoothstep(0.0, 1.0, v_height)), 1.0); }
 )";
+
+std::string MeshFragment(MeshKind kind) {
+  std::string head = "#version 300 es\n";
+  head += kind == MeshKind::plain ? "#define TEXTURED 0\n" : "#define TEXTURED 1\n";
+  head += kind == MeshKind::paint ? "#define PAINT 1\n" : "#define PAINT 0\n";
+  return head + kMeshFragment;
+}
 
 }  // namespace kel::shaders

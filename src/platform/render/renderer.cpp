@@ -36,7 +36,8 @@ constexpr uint32_t kSlotUnit = 2;  // texture unit of the slot texture
 struct Item {
   int32_t slot;
   uint32_t texture;
-  bool paint, transparent, casts, visible;
+  shaders::MeshKind kind;
+  bool transparent, casts, visible;
   glm::vec4 paint_ref;
   float depth;
 };
@@ -44,7 +45,7 @@ struct Item {
 // One draw of the view: a range of the merged list in one texture and shading.
 struct Batch {
   uint32_t texture;
-  bool paint;
+  shaders::MeshKind kind;
   glm::vec4 paint_ref;
   size_t range;
 };
@@ -78,7 +79,7 @@ bool Outside(const glm::mat4& vp, const Vec3& lo, const Vec3& hi) {
 }  // namespace
 
 struct RendererParts {
-  GlProgram mesh, shadow, sky;
+  GlProgram mesh[shaders::kMeshKinds], shadow, sky;
   MergedMeshes meshes;
   Textures textures;
   SpriteBatch sprites;
@@ -102,7 +103,7 @@ struct RendererParts {
     for (const Item* it : order) {
       if (batches.empty() || batches.back().texture != it->texture) {
         meshes.BeginRange();
-        batches.push_back({it->texture, it->paint, it->paint_ref, range_count++});
+        batches.push_back({it->texture, it->kind, it->paint_ref, range_count++});
       }
       meshes.Add(it->slot);
     }
@@ -110,8 +111,9 @@ struct RendererParts {
 
   void DrawBatches(const std::vector<Batch>& batches) {
     for (const Batch& b : batches) {
-      mesh.Set("u_use_tex", b.texture ? 1.0f : 0.0f);
-      mesh.Set("u_paint_ref", b.paint ? b.paint_ref : glm::vec4(0.0f));
+      GlProgram& program = mesh[static_cast<int>(b.kind)];
+      program.Use();
+      if (b.kind == shaders::MeshKind::paint) program.Set("u_paint_ref", b.paint_ref);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures.White());
       meshes.Draw(meshes.RangeAt(b.range));
@@ -126,7 +128,10 @@ Renderer::Renderer() : _p(std::make_unique<RendererParts>()) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
-  if (!_p->mesh.Build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  for (int kind = 0; kind < shaders::kMeshKinds; ++kind) {
+    const std::string fragment = shaders::MeshFragment(static_cast<shaders::MeshKind>(kind));
+    if (!_p->mesh[kind].Build(shaders::kMeshVertex, fragment.c_str(), error)) return false;
+  }
   if (!_p->shadow.Build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
   if (!_p->sky.Build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!_p->sprites.Init(error)) return false;
@@ -167,18 +172,10 @@ void Renderer::Draw(Scene& scene, Vec2 size) {
   glDepthMask(GL_TRUE);
   glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // The sky: a gradient from the warm horizon up to blue.
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  _p->sky.Use();
-  _p->sky.Set("u_top", kSkyTop);
-  _p->sky.Set("u_horizon", kHorizon);
-  glBindVertexArray(_p->empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++DrawCounter::Calls();
-  glDepthMask(GL_TRUE);
-
-  DrawMeshes(scene, size);
+  if (!DrawMeshes(scene, size)) {
+    glDisable(GL_DEPTH_TEST);
+    DrawSky(size);
+  }
   glViewport(0, 0, w, h);
   DrawInterface(scene, _p->sprites, _p->textures, size);
   _p->meshes.Purge();
@@ -187,12 +184,26 @@ void Renderer::Draw(Scene& scene, Vec2 size) {
   _stats.paint_upload_bytes = _p->textures.TakePaintUploadBytes();
 }
 
-void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
+void Renderer::DrawSky(Vec2 size) {
+  // A gradient from the warm horizon up to blue, at the far plane: drawn after the opaque
+  // meshes, only where none of them is (the depth test), so hidden sky is never shaded.
+  glViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
+  glDepthMask(GL_FALSE);
+  _p->sky.Use();
+  _p->sky.Set("u_top", kSkyTop);
+  _p->sky.Set("u_horizon", kHorizon);
+  glBindVertexArray(_p->empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++DrawCounter::Calls();
+  glDepthMask(GL_TRUE);
+}
+
+bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   Camera* camera = Camera::Main(scene);
   if (!camera) {
     if (!_p->warned_no_camera) log::Warning("the level has no camera: only its interface is drawn");
     _p->warned_no_camera = true;
-    return;
+    return false;
   }
   const glm::vec4 rect = camera->PixelRect();
   const float aspect = rect.w > 0 ? rect.z / rect.w : size.x / std::max(size.y, 1.0f);
@@ -222,13 +233,14 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
         surface && surface->IsActiveAndEnabled()) {
       item.texture = p.textures.Paint(*surface);
       if (item.texture) {
-        item.paint = true;
+        item.kind = shaders::MeshKind::paint;
         item.paint_ref = Linear(surface->color);
         item.paint_ref.w = 1.0f;
         color = glm::vec4(1.0f, 1.0f, 1.0f, r->color.a);
       }
     } else if (!r->texture.empty()) {
       item.texture = p.textures.File(r->texture);
+      if (item.texture) item.kind = shaders::MeshKind::textured;
     }
     p.meshes.Place(item.slot, model, color, r->flat);
     item.transparent = color.w < 0.999f;
@@ -246,7 +258,8 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   }
 
   // The frame's list: every shadow caster in one range (the depth pass needs no texture or
-  // shading), the opaque view by texture and near to far (what is hidden is not shaded), then
+  // shading), the opaque view by texture and near to far (what is hidden is not shaded; paint
+  // surfaces first, as they lie over the ground and the road bed), then
   // see-through meshes far to near, one range per run of one texture (a draw keeps its order).
   p.meshes.BeginList();
   p.range_count = 0;
@@ -265,6 +278,7 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   for (const Item& it : p.items)
     if (it.visible && !it.transparent) p.order.push_back(&it);
   std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) {
+    if (a->kind != b->kind) return a->kind > b->kind;
     if (a->texture != b->texture) return a->texture < b->texture;
     return a->depth < b->depth;
   });
@@ -333,29 +347,34 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // triangles wound counter-clockwise in the world show clockwise on the screen
-  p.mesh.Use();
-  p.mesh.Set("u_view_proj", view_proj);
-  p.mesh.Set("u_light_view_proj", light_view_proj);
-  p.mesh.Set("u_tex", 0);
-  p.mesh.Set("u_shadow", 1);
-  p.mesh.Set("u_slots", static_cast<int>(kSlotUnit));
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, p.shadow_tex);
-  p.mesh.Set("u_light_dir", dir);
   const Color sun = light ? light->color : Color{1.0f, 0.94f, 0.82f, 1.0f};
   const float intensity = light ? light->intensity : 1.1f;
   const float ambient = light ? light->ambient : 0.55f;
-  p.mesh.Set("u_light_color", Linear(Vec3(sun.r, sun.g, sun.b)) * intensity);
   const Color sky = light ? light->sky : Color{0.62f, 0.72f, 0.86f, 1.0f};
   const Color ground = light ? light->ground : Color{0.55f, 0.45f, 0.36f, 1.0f};
-  p.mesh.Set("u_sky", Linear(Vec3(sky.r, sky.g, sky.b)) * ambient);
-  p.mesh.Set("u_ground", Linear(Vec3(ground.r, ground.g, ground.b)) * ambient);
-  p.mesh.Set("u_shadow_strength", shadows ? (light ? light->shadow_strength : 0.7f) : 0.0f);
-  p.mesh.Set("u_shadow_texel", 1.0f / kShadowSize);
-  p.mesh.Set("u_camera", eye);
-  p.mesh.Set("u_fog_color", Linear(kHorizon));
-  p.mesh.Set("u_fog", Vec2(camera->far_plane * 0.04f + 30.0f, camera->far_plane * 0.1f + 70.0f));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, p.shadow_tex);
+  for (GlProgram& program : p.mesh) {
+    program.Use();
+    program.Set("u_view_proj", view_proj);
+    program.Set("u_light_view_proj", light_view_proj);
+    program.Set("u_tex", 0);
+    program.Set("u_shadow", 1);
+    program.Set("u_slots", static_cast<int>(kSlotUnit));
+    program.Set("u_light_dir", dir);
+    program.Set("u_light_color", Linear(Vec3(sun.r, sun.g, sun.b)) * intensity);
+    program.Set("u_sky", Linear(Vec3(sky.r, sky.g, sky.b)) * ambient);
+    program.Set("u_ground", Linear(Vec3(ground.r, ground.g, ground.b)) * ambient);
+    program.Set("u_shadow_strength", shadows ? (light ? light->shadow_strength : 0.7f) : 0.0f);
+    program.Set("u_shadow_texel", 1.0f / kShadowSize);
+    program.Set("u_camera", eye);
+    program.Set("u_fog_color", Linear(kHorizon));
+    program.Set("u_fog", Vec2(camera->far_plane * 0.04f + 30.0f, camera->far_plane * 0.1f + 70.0f));
+  }
   p.DrawBatches(p.opaque_batches);
+  DrawSky(size);
+  glViewport(static_cast<GLint>(rect.x), static_cast<GLint>(rect.y), static_cast<GLsizei>(rect.z),
+             static_cast<GLsizei>(rect.w));
   if (!p.transparent_batches.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -369,6 +388,7 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   glBindVertexArray(0);
 
   DrawWorldOverlays(scene, *camera, view_proj, p.sprites, p.textures);
+  return true;
 }
 
 std::vector<uint8_t> Renderer::ReadPixels(Vec2 size) const {
