@@ -1,5 +1,5 @@
-// Drawing the repair level, and the worker level while its worker paints the road, on Mesa's
-// software renderer, in a hidden 540 x 960 window of SDL's offscreen driver (no display needed):
+// Drawing the repair level, and the worker and economy levels while their worker paints the
+// road, on Mesa's software renderer, in a hidden 540 x 960 window of SDL's offscreen driver (no display needed):
 // time per frame, draw calls, and the bytes a paint stamp sends to the GPU.
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,9 @@
 #include "carrying/zub_heap.h"
 #include "carrying/zub_sources.h"
 #include "carrying/zub_unit.h"
+#include "core/zub_storage.h"
 #include "devtools/run_report.h"
+#include "economy/zub_gui.h"
 #include "figures.h"
 #include "platform/app/window.h"
 #include "platform/content/scene_loader.h"
@@ -79,17 +81,18 @@ void BM_RenderFrameRepair(benchmark::State& state) {
 // Wall time: Mesa draws on its own threads, so the main thread's CPU time says little.
 BENCHMARK(BM_RenderFrameRepair)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-// The worker level drawn while its worker drives rows over the road and paints it, as in the
-// worker's frame benchmark: a loaded heap that never runs out (every spend still throws a piece),
-// stages that never complete, a finger fed each frame. Only the drawing is timed; the scene's
-// frame before it (which stamps the paint the drawing then uploads) is not.
-void BM_RenderFrameWorker(benchmark::State& state) {
-  Drawn d(-1, "worker.json", 0);
+// A level drawn while its worker drives rows over the road and paints it, as in the whole-level
+// frame benchmarks: loaded heaps that never run out (every spend still throws a piece), stages
+// that never complete, a finger fed each frame. Only the drawing is timed; the scene's frame
+// before it (which stamps the paint the drawing then uploads) is not. `name` names the figures.
+void RenderWhilePainting(benchmark::State& state, const std::string& level, const std::string& name, float first_x,
+                         float half_width, bool buy_bots) {
+  Drawn d(-1, level, 0);
   if (!d.ok) return state.SkipWithError(d.error.c_str());
   kel::Scene& scene = d.scene;
   ZUB_Unit* unit = scene.FindFirst<ZUB_Unit>();
   ZUB_Sources* source = scene.FindFirst<ZUB_Sources>();
-  if (!unit || !source) return state.SkipWithError("the worker level has no worker or no source");
+  if (!unit || !source) return state.SkipWithError("the level has no worker or no source");
   ZUB_Heap* heap = unit->Owner().GetComponent<ZUB_Heap>();
   heap->SetLevel(2);
   heap->_cheat = true;
@@ -97,7 +100,17 @@ void BM_RenderFrameWorker(benchmark::State& state) {
   scene.FindAll<ZUB_Dirty>(dirts, true);
   for (ZUB_Dirty* dirt : dirts) dirt->MAX = 1 << 30;
   d.Frame();
-  scene.System<kel::bench::RowDriver>().FillThenLay(*unit, -9.6f, 5.6f, 1.0f / 60.0f);
+  if (buy_bots) {
+    ZUB_GUI* gui = scene.FindFirst<ZUB_GUI>();
+    if (!gui) return state.SkipWithError("the level has no shop");
+    gui->_storage.Get()->MONEY(ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price);
+    gui->OnBuyBot1();
+    gui->OnBuyBot2();
+  }
+  std::vector<ZUB_Heap*> heaps;
+  scene.FindAll<ZUB_Heap>(heaps, true);
+  for (ZUB_Heap* h : heaps) h->_cheat = true;
+  scene.System<kel::bench::RowDriver>().FillThenLay(*unit, first_x, half_width, 1.0f / 60.0f);
   for (int i = 0; i < 120; ++i) d.Frame();  // warm up: on the road, painting
   RunReport& report = scene.System<RunReport>();
   const int64_t stamps = report.Stamps();
@@ -113,13 +126,23 @@ void BM_RenderFrameWorker(benchmark::State& state) {
     draw_calls = std::max(draw_calls, static_cast<double>(d.renderer.Stats().draw_calls));
     draw_calls_sum += static_cast<double>(d.renderer.Stats().draw_calls);
   }
-  kel::bench::FigureTime(state, "render_frame_worker", "ms");
+  kel::bench::FigureTime(state, "render_frame_" + name, "ms");
   // The most of any measured frame: flying pieces and effects come and go.
-  kel::bench::Figure(state, "draw_calls_worker", draw_calls, "calls");
+  kel::bench::Figure(state, "draw_calls_" + name, draw_calls, "calls");
   state.counters["draw_calls_mean"] = draw_calls_sum / static_cast<double>(frames);
   state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
 }
+
+void BM_RenderFrameWorker(benchmark::State& state) {
+  RenderWhilePainting(state, "worker.json", "worker", -9.6f, 5.6f, false);
+}
 BENCHMARK(BM_RenderFrameWorker)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+
+// The economy level with both helper bots bought: they walk to their blocks and paint too.
+void BM_RenderFrameEconomy(benchmark::State& state) {
+  RenderWhilePainting(state, "economy.json", "economy", -10.6f, 7.0f, true);
+}
+BENCHMARK(BM_RenderFrameEconomy)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 // One stamp on the shown road, then a frame: the bytes uploaded over the texels of the
 // rectangles the stamp changed (summed over every surface it reached).

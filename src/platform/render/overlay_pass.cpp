@@ -82,22 +82,22 @@ struct InterfaceWalk {
         fill_hi.x = lo.x + (hi.x - lo.x) * image->fill;
         uv_hi.x = image->fill;
       }
-      const uint32_t tex = image->texture.empty() ? textures.White() : textures.File(image->texture);
-      if (tex) sprites.Rect(tex, lo, fill_hi, Vec2(0.0f), uv_hi, Tinted(image->color, tint), image->corner_radius * scale);
+      const uint32_t tex = image->texture.empty() ? 0 : textures.File(image->texture);
+      if (tex || image->texture.empty()) sprites.Rect(tex, lo, fill_hi, Vec2(0.0f), uv_hi, Tinted(image->color, tint), image->corner_radius * scale);
     }
     if (const Joystick* stick = o.GetComponent<Joystick>(); stick && stick->IsActiveAndEnabled()) {
       const Vec2 c = r.Center();
       const float radius = std::min(r.width, r.height) * 0.5f;
-      const uint32_t white = textures.White();
+      const uint32_t plain = 0;  // no texture: the colour alone
       const glm::vec4 ring = Tinted(stick->ring_color, tint);
-      sprites.Rect(white, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring * glm::vec4(1, 1, 1, 0.45f), radius);
-      sprites.Rect(white, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring, radius, std::max(2.0f, 8.0f * scale));
+      sprites.Rect(plain, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring * glm::vec4(1, 1, 1, 0.45f), radius);
+      sprites.Rect(plain, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring, radius, std::max(2.0f, 8.0f * scale));
       const float knob = radius * 0.42f;
       const Vec2 at = c + stick->Direction() * (radius - knob);
       const glm::vec4 shade(0.2f, 0.12f, 0.05f, 0.25f * tint.w);
-      sprites.Rect(white, at - knob + Vec2(0, -6.0f * scale), at + knob + Vec2(0, -6.0f * scale), Vec2(0.0f),
+      sprites.Rect(plain, at - knob + Vec2(0, -6.0f * scale), at + knob + Vec2(0, -6.0f * scale), Vec2(0.0f),
                    Vec2(1.0f), shade, knob);
-      sprites.Rect(white, at - knob, at + knob, Vec2(0.0f), Vec2(1.0f), Tinted(stick->knob_color, tint), knob);
+      sprites.Rect(plain, at - knob, at + knob, Vec2(0.0f), Vec2(1.0f), Tinted(stick->knob_color, tint), knob);
     }
     if (const TextLabel* label = o.GetComponent<TextLabel>(); label && label->IsActiveAndEnabled()) {
       const Vec3 origin(0.0f, r.y + r.height * 0.5f, 0.0f);
@@ -116,7 +116,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
   static std::vector<GlyphQuad> glyphs;
   const Vec3 right = camera.transform().Right();
   const Vec3 up = camera.transform().Up();
-  const uint32_t white = textures.White();
+  const uint32_t plain = 0;  // no texture: the colour alone
   effects.clear();
   scene.FindAll(effects);
   for (const ParticleEffect* e : effects) {
@@ -129,7 +129,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
                                p.position + right * half + up * half, p.position - right * half + up * half};
       glm::vec4 color = Rgba(e->color);
       color.w *= 1.0f - life;
-      sprites.Quad(white, corners, Vec2(0.0f), Vec2(1.0f), color, Vec2(half), 0.0f, SpriteMode::circle, 0.0f);
+      sprites.Quad(plain, corners, Vec2(0.0f), Vec2(1.0f), color, Vec2(half), 0.0f, SpriteMode::circle, 0.0f);
     }
   }
   for (const DebugLine& line : scene.Debug().Lines()) sprites.Line(line.from, line.to, Rgba(line.color));

@@ -12,7 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/gl_program.h"
-#include "platform/render/gpu_meshes.h"
+#include "platform/render/merged_meshes.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_shaders.h"
 #include "platform/render/overlay_pass.h"
@@ -31,26 +31,23 @@ const Vec3 kHorizon(0.99f, 0.89f, 0.76f);
 Vec3 Linear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f)); }
 glm::vec4 Linear(const Color& c) { return glm::vec4(Linear(Vec3(c.r, c.g, c.b)), c.a); }
 
-struct Instance {
-  glm::mat4 model;
-  glm::vec4 color;
-};
+constexpr uint32_t kSlotUnit = 2;  // texture unit of the slot texture
 
 struct Item {
-  const GpuGeometry* geometry;
+  int32_t slot;
   uint32_t texture;
-  bool flat, paint, transparent, casts, visible;
+  shaders::MeshKind kind;
+  bool transparent, casts, visible;
   glm::vec4 paint_ref;
   float depth;
-  Instance instance;
 };
 
+// One draw of the view: a range of the merged list in one texture and shading.
 struct Batch {
-  const GpuGeometry* geometry;
   uint32_t texture;
-  bool flat, paint;
+  shaders::MeshKind kind;
   glm::vec4 paint_ref;
-  int32_t first, count;
+  size_t range;
 };
 
 // World bounds of a box of local bounds under `m`.
@@ -82,60 +79,63 @@ bool Outside(const glm::mat4& vp, const Vec3& lo, const Vec3& hi) {
 }  // namespace
 
 struct RendererParts {
-  GlProgram mesh, shadow, sky;
-  GpuMeshes meshes;
+  GlProgram mesh[shaders::kMeshKinds], shadow, sky;
+  MergedMeshes meshes;
   Textures textures;
   SpriteBatch sprites;
-  uint32_t instance_vbo = 0;
-  size_t instance_capacity = 0;
   uint32_t shadow_fbo = 0, shadow_tex = 0;
   uint32_t empty_vao = 0;
   std::vector<MeshRenderer*> renderers;
   std::vector<Item> items;
-  std::vector<Instance> instances;
-  std::vector<Batch> shadow_batches, opaque_batches, transparent_batches;
-  std::vector<const Item*> see_through;
+  std::vector<const Item*> order;
+  std::vector<Batch> opaque_batches, transparent_batches;
   bool warned_no_camera = false;
 
   ~RendererParts() {
-    if (instance_vbo) glDeleteBuffers(1, &instance_vbo);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
   }
 
-  void DrawBatches(const std::vector<Batch>& batches, GlProgram* program) {
-    for (const Batch& b : batches) {
-      glBindVertexArray(b.geometry->vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-      const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
-      for (uint32_t col = 0; col < 4; ++col)
-        glVertexAttribPointer(GpuMeshes::kInstanceMatrix + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + col * sizeof(glm::vec4)));
-      glVertexAttribPointer(GpuMeshes::kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(base + offsetof(Instance, color)));
-      if (program) {
-        program->Set("u_flat", b.flat ? 1.0f : 0.0f);
-        program->Set("u_use_tex", b.texture ? 1.0f : 0.0f);
-        program->Set("u_paint_ref", b.paint ? b.paint_ref : glm::vec4(0.0f));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures.White());
+  // Lists the items of `order` into ranges of the merged list, a new range (a new draw) wherever
+  // the texture changes.
+  void List(std::vector<Batch>& batches) {
+    for (const Item* it : order) {
+      if (batches.empty() || batches.back().texture != it->texture) {
+        meshes.BeginRange();
+        batches.push_back({it->texture, it->kind, it->paint_ref, range_count++});
       }
-      glDrawElementsInstanced(GL_TRIANGLES, b.geometry->index_count, GL_UNSIGNED_INT, nullptr, b.count);
+      meshes.Add(it->slot);
+    }
+  }
+
+  void DrawBatches(const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) {
+      GlProgram& program = mesh[static_cast<int>(b.kind)];
+      program.Use();
+      if (b.kind == shaders::MeshKind::paint) program.Set("u_paint_ref", b.paint_ref);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures.White());
+      meshes.Draw(meshes.RangeAt(b.range));
       ++DrawCounter::Calls();
     }
   }
+
+  size_t range_count = 0;
 };
 
 Renderer::Renderer() : _p(std::make_unique<RendererParts>()) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
-  if (!_p->mesh.Build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  for (int kind = 0; kind < shaders::kMeshKinds; ++kind) {
+    const std::string fragment = shaders::MeshFragment(static_cast<shaders::MeshKind>(kind));
+    if (!_p->mesh[kind].Build(shaders::kMeshVertex, fragment.c_str(), error)) return false;
+  }
   if (!_p->shadow.Build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
   if (!_p->sky.Build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!_p->sprites.Init(error)) return false;
-  glGenBuffers(1, &_p->instance_vbo);
+  _p->meshes.Init();
   glGenVertexArrays(1, &_p->empty_vao);
   glGenTextures(1, &_p->shadow_tex);
   glBindTexture(GL_TEXTURE_2D, _p->shadow_tex);
@@ -172,18 +172,10 @@ void Renderer::Draw(Scene& scene, Vec2 size) {
   glDepthMask(GL_TRUE);
   glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // The sky: a gradient from the warm horizon up to blue.
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  _p->sky.Use();
-  _p->sky.Set("u_top", kSkyTop);
-  _p->sky.Set("u_horizon", kHorizon);
-  glBindVertexArray(_p->empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++DrawCounter::Calls();
-  glDepthMask(GL_TRUE);
-
-  DrawMeshes(scene, size);
+  if (!DrawMeshes(scene, size)) {
+    glDisable(GL_DEPTH_TEST);
+    DrawSky(size);
+  }
   glViewport(0, 0, w, h);
   DrawInterface(scene, _p->sprites, _p->textures, size);
   _p->meshes.Purge();
@@ -192,12 +184,26 @@ void Renderer::Draw(Scene& scene, Vec2 size) {
   _stats.paint_upload_bytes = _p->textures.TakePaintUploadBytes();
 }
 
-void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
+void Renderer::DrawSky(Vec2 size) {
+  // A gradient from the warm horizon up to blue, at the far plane: drawn after the opaque
+  // meshes, only where none of them is (the depth test), so hidden sky is never shaded.
+  glViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
+  glDepthMask(GL_FALSE);
+  _p->sky.Use();
+  _p->sky.Set("u_top", kSkyTop);
+  _p->sky.Set("u_horizon", kHorizon);
+  glBindVertexArray(_p->empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++DrawCounter::Calls();
+  glDepthMask(GL_TRUE);
+}
+
+bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   Camera* camera = Camera::Main(scene);
   if (!camera) {
     if (!_p->warned_no_camera) log::Warning("the level has no camera: only its interface is drawn");
     _p->warned_no_camera = true;
-    return;
+    return false;
   }
   const glm::vec4 rect = camera->PixelRect();
   const float aspect = rect.w > 0 ? rect.z / rect.w : size.x / std::max(size.y, 1.0f);
@@ -205,105 +211,91 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   const glm::mat4 view_proj = camera->ProjectionMatrix(aspect) * view;
   const Vec3 eye = camera->transform().Position();
 
-  // Gather what is shown.
+  // Gather what is shown, and place every shown renderer's slot.
   RendererParts& p = *_p;
   p.renderers.clear();
   p.items.clear();
   scene.FindAll(p.renderers);
+  const Vec3 forward = camera->transform().Forward();
   Vec3 casters_lo(1e30f), casters_hi(-1e30f);
   for (MeshRenderer* r : p.renderers) {
     if (!r->IsActiveAndEnabled() || !r->visible) continue;
     MeshHolder* holder = r->Owner().GetComponent<MeshHolder>();
     if (!holder) continue;
-    const GpuGeometry* g = p.meshes.Get(holder->SharedMesh());
-    if (!g) continue;
+    const MergedMeshes::Member* member = p.meshes.Get(*r, holder->SharedMesh());
+    if (!member) continue;
     Item item{};
-    item.geometry = g;
-    item.instance.model = r->transform().LocalToWorld();
-    item.instance.color = Linear(r->color);
-    item.flat = r->flat;
+    item.slot = member->slot;
+    const glm::mat4 model = r->transform().LocalToWorld();
+    glm::vec4 color = Linear(r->color);
     item.casts = r->cast_shadows;
     if (PaintableSurface* surface = r->Owner().GetComponent<PaintableSurface>();
         surface && surface->IsActiveAndEnabled()) {
       item.texture = p.textures.Paint(*surface);
       if (item.texture) {
-        item.paint = true;
+        item.kind = shaders::MeshKind::paint;
         item.paint_ref = Linear(surface->color);
         item.paint_ref.w = 1.0f;
-        item.instance.color = glm::vec4(1.0f, 1.0f, 1.0f, r->color.a);
+        color = glm::vec4(1.0f, 1.0f, 1.0f, r->color.a);
       }
     } else if (!r->texture.empty()) {
       item.texture = p.textures.File(r->texture);
+      if (item.texture) item.kind = shaders::MeshKind::textured;
     }
-    item.transparent = item.instance.color.w < 0.999f;
+    p.meshes.Place(item.slot, model, color, r->flat);
+    item.transparent = color.w < 0.999f;
     Vec3 lo, hi;
-    WorldBounds(item.instance.model, g->min, g->max, lo, hi);
+    WorldBounds(model, member->min, member->max, lo, hi);
     item.visible = !Outside(view_proj, lo, hi);
     if (item.casts && !item.transparent) {
       casters_lo = glm::min(casters_lo, lo);
       casters_hi = glm::max(casters_hi, hi);
     }
-    const Vec3 centre = (lo + hi) * 0.5f;
-    item.depth = glm::dot(centre - eye, camera->transform().Forward());
+    item.depth = glm::dot((lo + hi) * 0.5f - eye, forward);
     if (item.visible) ++_stats.meshes_drawn;
     else ++_stats.meshes_culled;
     p.items.push_back(item);
   }
 
-  // Instances: shadow casters first, then the opaque view, then see-through ones far to near.
-  auto key_less = [](const Item& a, const Item& b) {
-    if (a.geometry != b.geometry) return a.geometry < b.geometry;
-    if (a.texture != b.texture) return a.texture < b.texture;
-    return a.flat < b.flat;
-  };
-  std::sort(p.items.begin(), p.items.end(), key_less);
-  p.instances.clear();
-  p.shadow_batches.clear();
+  // The frame's list: every shadow caster in one range (the depth pass needs no texture or
+  // shading), the opaque view by texture and near to far (what is hidden is not shaded; paint
+  // surfaces first, as they lie over the ground and the road bed), then
+  // see-through meshes far to near, one range per run of one texture (a draw keeps its order).
+  p.meshes.BeginList();
+  p.range_count = 0;
   p.opaque_batches.clear();
   p.transparent_batches.clear();
-  // `depth_only` batches (the shadow map) ignore texture and shading, so they merge by geometry.
-  auto add = [&](std::vector<Batch>& batches, const Item& it, bool merge, bool depth_only = false) {
-    Batch* last = batches.empty() ? nullptr : &batches.back();
-    const bool same = merge && last && last->geometry == it.geometry &&
-                      (depth_only || (last->texture == it.texture && last->flat == it.flat)) &&
-                      last->first + last->count == static_cast<int32_t>(p.instances.size());
-    if (same) {
-      ++last->count;
-    } else {
-      batches.push_back({it.geometry, it.texture, it.flat, it.paint, it.paint_ref,
-                         static_cast<int32_t>(p.instances.size()), 1});
-    }
-    p.instances.push_back(it.instance);
-  };
   const DirectionalLight* light = DirectionalLight::Main(scene);
-  const bool shadows = !light || light->shadows;
+  bool shadows = !light || light->shadows;
   if (shadows) {
+    p.meshes.BeginRange();
+    ++p.range_count;
     for (const Item& it : p.items)
-      if (it.casts && !it.transparent) add(p.shadow_batches, it, true, true);
+      if (it.casts && !it.transparent) p.meshes.Add(it.slot);
+    shadows = p.meshes.RangeAt(0).count > 0;
   }
+  p.order.clear();
   for (const Item& it : p.items)
-    if (it.visible && !it.transparent) add(p.opaque_batches, it, true);
-  std::vector<const Item*>& see_through = p.see_through;
-  see_through.clear();
+    if (it.visible && !it.transparent) p.order.push_back(&it);
+  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) {
+    if (a->kind != b->kind) return a->kind > b->kind;
+    if (a->texture != b->texture) return a->texture < b->texture;
+    return a->depth < b->depth;
+  });
+  p.List(p.opaque_batches);
+  p.order.clear();
   for (const Item& it : p.items)
-    if (it.visible && it.transparent) see_through.push_back(&it);
-  std::sort(see_through.begin(), see_through.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
-  for (const Item* it : see_through) add(p.transparent_batches, *it, false);
-
-  glBindBuffer(GL_ARRAY_BUFFER, p.instance_vbo);
-  const size_t bytes = p.instances.size() * sizeof(Instance);
-  if (bytes > p.instance_capacity) {
-    p.instance_capacity = std::max<size_t>(bytes * 2, 64 * sizeof(Instance));
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.instance_capacity), nullptr, GL_STREAM_DRAW);
-  }
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), p.instances.data());
+    if (it.visible && it.transparent) p.order.push_back(&it);
+  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
+  p.List(p.transparent_batches);
+  p.meshes.Upload(kSlotUnit);
 
   // The sun and its shadow map, fitted to the part of the view near the camera.
   Vec3 dir = light ? light->transform().Forward() : glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
   if (glm::length(dir) < 1e-4f) dir = Vec3(0, -1, 0);
   dir = glm::normalize(dir);
   glm::mat4 light_view_proj(1.0f);
-  if (shadows && !p.shadow_batches.empty()) {
+  if (shadows) {
     const float far = std::min(camera->far_plane, kShadowDistance);
     const glm::mat4 slice = glm::perspective(glm::radians(camera->field_of_view), aspect, camera->near_plane, far) * view;
     const glm::mat4 inv = glm::inverse(slice);
@@ -341,7 +333,9 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     glPolygonOffset(1.5f, 3.0f);
     p.shadow.Use();
     p.shadow.Set("u_light_view_proj", light_view_proj);
-    p.DrawBatches(p.shadow_batches, nullptr);
+    p.shadow.Set("u_slots", static_cast<int>(kSlotUnit));
+    p.meshes.Draw(p.meshes.RangeAt(0));
+    ++DrawCounter::Calls();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -353,33 +347,39 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // triangles wound counter-clockwise in the world show clockwise on the screen
-  p.mesh.Use();
-  p.mesh.Set("u_view_proj", view_proj);
-  p.mesh.Set("u_light_view_proj", light_view_proj);
-  p.mesh.Set("u_tex", 0);
-  p.mesh.Set("u_shadow", 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, p.shadow_tex);
-  p.mesh.Set("u_light_dir", dir);
   const Color sun = light ? light->color : Color{1.0f, 0.94f, 0.82f, 1.0f};
   const float intensity = light ? light->intensity : 1.1f;
   const float ambient = light ? light->ambient : 0.55f;
-  p.mesh.Set("u_light_color", Linear(Vec3(sun.r, sun.g, sun.b)) * intensity);
   const Color sky = light ? light->sky : Color{0.62f, 0.72f, 0.86f, 1.0f};
   const Color ground = light ? light->ground : Color{0.55f, 0.45f, 0.36f, 1.0f};
-  p.mesh.Set("u_sky", Linear(Vec3(sky.r, sky.g, sky.b)) * ambient);
-  p.mesh.Set("u_ground", Linear(Vec3(ground.r, ground.g, ground.b)) * ambient);
-  p.mesh.Set("u_shadow_strength", shadows && !p.shadow_batches.empty() ? (light ? light->shadow_strength : 0.7f) : 0.0f);
-  p.mesh.Set("u_shadow_texel", 1.0f / kShadowSize);
-  p.mesh.Set("u_camera", eye);
-  p.mesh.Set("u_fog_color", Linear(kHorizon));
-  p.mesh.Set("u_fog", Vec2(camera->far_plane * 0.04f + 30.0f, camera->far_plane * 0.1f + 70.0f));
-  p.DrawBatches(p.opaque_batches, &p.mesh);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, p.shadow_tex);
+  for (GlProgram& program : p.mesh) {
+    program.Use();
+    program.Set("u_view_proj", view_proj);
+    program.Set("u_light_view_proj", light_view_proj);
+    program.Set("u_tex", 0);
+    program.Set("u_shadow", 1);
+    program.Set("u_slots", static_cast<int>(kSlotUnit));
+    program.Set("u_light_dir", dir);
+    program.Set("u_light_color", Linear(Vec3(sun.r, sun.g, sun.b)) * intensity);
+    program.Set("u_sky", Linear(Vec3(sky.r, sky.g, sky.b)) * ambient);
+    program.Set("u_ground", Linear(Vec3(ground.r, ground.g, ground.b)) * ambient);
+    program.Set("u_shadow_strength", shadows ? (light ? light->shadow_strength : 0.7f) : 0.0f);
+    program.Set("u_shadow_texel", 1.0f / kShadowSize);
+    program.Set("u_camera", eye);
+    program.Set("u_fog_color", Linear(kHorizon));
+    program.Set("u_fog", Vec2(camera->far_plane * 0.04f + 30.0f, camera->far_plane * 0.1f + 70.0f));
+  }
+  p.DrawBatches(p.opaque_batches);
+  DrawSky(size);
+  glViewport(static_cast<GLint>(rect.x), static_cast<GLint>(rect.y), static_cast<GLsizei>(rect.z),
+             static_cast<GLsizei>(rect.w));
   if (!p.transparent_batches.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    p.DrawBatches(p.transparent_batches, &p.mesh);
+    p.DrawBatches(p.transparent_batches);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -388,6 +388,7 @@ void Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   glBindVertexArray(0);
 
   DrawWorldOverlays(scene, *camera, view_proj, p.sprites, p.textures);
+  return true;
 }
 
 std::vector<uint8_t> Renderer::ReadPixels(Vec2 size) const {

@@ -41,7 +41,9 @@ class Renderer {
   bool WritePng(const std::string& path, Vec2 size, std::string& error) const;
 
  private:
-  void DrawMeshes(Scene& scene, Vec2 size);
+  // False when the scene has no camera (nothing but the interface is drawn).
+  bool DrawMeshes(Scene& scene, Vec2 size);
+  void DrawSky(Vec2 size);
   std::unique_ptr<RendererParts> _p;
   FrameStats _stats;
 };

@@ -46,7 +46,7 @@ void main() {
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float a = clamp(0.5 - d, 0.0, 1.0);
     if (v_extra.z > 0.0) a *= clamp(0.5 + d + v_extra.z, 0.0, 1.0);
-    c *= texture(u_tex, v_uv);
+    if (v_extra.w < 0.5) c *= texture(u_tex, v_uv);
     c.a *= a;
   } else if (mode == 1) {
     float dist = texture(u_tex, v_uv).r;
@@ -97,7 +97,12 @@ void SpriteBatch::Begin() {
 }
 
 void SpriteBatch::Add(uint32_t texture, bool lines, const Vertex* v, int n) {
-  if (_commands.empty() || _commands.back().texture != texture || _commands.back().lines != lines) {
+  // Untextured sprites (texture 0) sample nothing, so they join the draw at hand whatever its
+  // texture; a draw so far untextured takes the first texture that comes.
+  Command* last = _commands.empty() ? nullptr : &_commands.back();
+  if (last && last->lines == lines && (!texture || !last->texture || last->texture == texture)) {
+    if (!last->texture) last->texture = texture;
+  } else {
     _commands.push_back({texture, lines, static_cast<int32_t>(_vertices.size()), 0});
   }
   _vertices.insert(_vertices.end(), v, v + n);
@@ -106,7 +111,7 @@ void SpriteBatch::Add(uint32_t texture, bool lines, const Vertex* v, int n) {
 
 void SpriteBatch::Quad(uint32_t texture, const Vec3 corners[4], Vec2 uv_min, Vec2 uv_max, const glm::vec4& color,
                        Vec2 half_size, float radius, SpriteMode mode, float edge) {
-  const glm::vec4 extra(radius, static_cast<float>(mode), edge, 0.0f);
+  const glm::vec4 extra(radius, static_cast<float>(mode), edge, texture ? 0.0f : 1.0f);
   const Vec2 local[4] = {{-half_size.x, -half_size.y}, {half_size.x, -half_size.y}, {half_size.x, half_size.y},
                          {-half_size.x, half_size.y}};
   const Vec2 uv[4] = {uv_min, {uv_max.x, uv_min.y}, uv_max, {uv_min.x, uv_max.y}};

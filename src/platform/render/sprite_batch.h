@@ -30,7 +30,7 @@ class SpriteBatch {
     Vec2 uv;
     glm::vec4 color;
     glm::vec4 shape;  // local position in pixels from the centre, half size in pixels
-    glm::vec4 extra;  // corner radius, mode, edge (text) or ring width (rect), unused
+    glm::vec4 extra;  // corner radius, mode, edge (text) or ring width (rect), 1 when untextured
   };
 
   SpriteBatch() = default;
@@ -40,7 +40,8 @@ class SpriteBatch {
 
   bool Init(std::string& error);
   void Begin();
-  /// A quad given by four corners (bottom left, bottom right, top right, top left).
+  /// A quad given by four corners (bottom left, bottom right, top right, top left). `texture` 0
+  /// samples nothing (plain colour); such sprites never split a draw.
   void Quad(uint32_t texture, const Vec3 corners[4], Vec2 uv_min, Vec2 uv_max, const glm::vec4& color,
             Vec2 half_size, float radius, SpriteMode mode, float edge);
   /// A screen rectangle (pixels) with rounded corners; `ring` > 0 draws only a ring that wide.
