@@ -144,6 +144,14 @@ void BM_RenderFrameEconomy(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameEconomy)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
+// The road, the default level, with both helper bots bought: the worker paints the first block
+// of the first union while the bots work the union too; the street, its houses and the later
+// unions' finished looks stand in view.
+void BM_RenderFrameRoad(benchmark::State& state) {
+  RenderWhilePainting(state, "road.json", "road", -10.0f, 3.0f, true);
+}
+BENCHMARK(BM_RenderFrameRoad)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+
 // One stamp on the shown road, then a frame: the bytes uploaded over the texels of the
 // rectangles the stamp changed (summed over every surface it reached).
 void BM_PaintUploadPerStamp(benchmark::State& state) {
