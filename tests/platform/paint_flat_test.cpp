@@ -53,7 +53,8 @@ TEST(PaintRuns, MatchTexelByTexelBlendingForEveryModeLengthAndLevel) {
     const paint::SpanPainter runs(blender.Core(), ref, levels, level_count);
 
     // Texels near the reference, at it, and anywhere, so counts move both ways.
-    const int32_t n = static_cast<int32_t>(rng() % 40u);
+    // Long runs too: their bulk takes eight texels a step where the machine has AVX2.
+    const int32_t n = static_cast<int32_t>(rng() % (trial % 4 == 0 ? 140u : 40u));
     std::vector<uint8_t> texels(static_cast<size_t>(n) * 4 + 8);
     for (size_t i = 0; i < texels.size(); ++i) {
       const int kind = static_cast<int>(rng() % 3u);
@@ -89,12 +90,21 @@ TEST(PaintRuns, MatchTexelByTexelBlendingForEveryModeLengthAndLevel) {
 }
 
 TEST(PaintRuns, IntegerMixMatchesItsDivisionEverywhere) {
-  // The run painter divides by 255 as (x + 1 + (x >> 8)) >> 8; Mix() keeps x below 65153.
-  for (int32_t a = 0; a < 256; a += 5) {
-    for (int32_t b = 0; b < 256; b += 3) {
-      for (int32_t k = 0; k < 256; ++k) {
-        const int32_t x = a * (255 - k) + b * k + 127;
-        ASSERT_EQ((x + 1 + (x >> 8)) >> 8, paint::Mix(a, b, k)) << a << " " << b << " " << k;
+  // The painters divide by 255 through Div255: every 16-bit x, eight lanes at a time.
+  for (int32_t x = 0; x < 65536; x += 8) {
+    paint::span::u16x8 v;
+    for (int i = 0; i < 8; ++i) v[i] = static_cast<uint16_t>(x + i);
+    const paint::span::u16x8 q = paint::span::Div255(v);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(q[i], (x + i) / 255) << x + i;
+  }
+  // And Mix() is that division of v * keep + add for every texel value and weight.
+  for (int32_t b = 0; b < 256; b += 3) {
+    for (int32_t a = 0; a < 256; ++a) {
+      for (int32_t k = 0; k < 256; k += 8) {
+        paint::span::u16x8 x;
+        for (int i = 0; i < 8; ++i) x[i] = static_cast<uint16_t>(a * (255 - (k + i)) + b * (k + i) + 127);
+        const paint::span::u16x8 q = paint::span::Div255(x);
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(q[i], paint::Mix(a, b, k + i)) << a << " " << b << " " << k + i;
       }
     }
   }

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace kel::paint {
 
 using namespace span;
@@ -21,9 +25,6 @@ inline f32x4 Sqrt(f32x4 v) {
   return f32x4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};
 #endif
 }
-
-// x / 255 for 0 <= x < 65535, lane by lane.
-inline u16x8 Div255(u16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
 
 inline u16x8 Widen(u8x16 p, bool high) {
   const u8x16 zero = {};
@@ -166,13 +167,68 @@ __attribute__((target("avx2"))) bool Strengths8(const RimPainter::Terms& c, int3
   return Any(folded);
 }
 
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();  // in case this runs before the program's own start-up has done it
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
+#define KEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+KEL_AVX2_INLINE __m256i Pair(const uint16_t* a, const uint16_t* b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a))),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(b)), 1);
 }
+KEL_AVX2_INLINE __m256i Within8(__m256i v, __m256i low, __m256i width) {
+  const __m256i x = _mm256_sub_epi8(v, low);
+  return _mm256_cmpeq_epi32(_mm256_cmpeq_epi8(_mm256_min_epu8(x, width), x), _mm256_set1_epi32(-1));
+}
+KEL_AVX2_INLINE int32_t Sum8(__m256i v) {
+  const __m128i h = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  const __m128i q = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0x4e));
+  return _mm_cvtsi128_si32(_mm_add_epi32(q, _mm_shuffle_epi32(q, 0xb1)));
+}
+#undef KEL_AVX2_INLINE
+
+// The rim's mix for `groups` groups of eight texels from at (strengths k, one per texel, tables
+// mix), as FlushAs does four at a time: the same integers lane by lane. Adds the changed texels
+// to *changed and each level's change to delta[level] (unless previewing, when nothing is
+// written); returns the changed texels as bits, texel i at bit i.
+template <int kLevels>
+__attribute__((target("avx2"))) uint64_t MixRim8(const uint16_t (*mix)[8], const int32_t* k, uint8_t* at,
+                                                 int32_t groups, bool preview, const u8x16* low, const u8x16* width,
+                                                 int level_count, int32_t* changed, int32_t* delta) {
+  const int levels = kLevels >= 0 ? kLevels : level_count;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i magic = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+  __m256i lows[RimPainter::kMaxLevels], widths[RimPainter::kMaxLevels], deltas[RimPainter::kMaxLevels];
+  for (int l = 0; l < levels; ++l) {
+    lows[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(low[l]));
+    widths[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(width[l]));
+    deltas[l] = zero;
+  }
+  __m256i same = zero;
+  uint64_t bits = 0;
+  for (int32_t g = 0; g < groups; ++g, at += 32, k += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    // Unpacking works within each half: the low words hold texels 0, 1 | 4, 5, the high 2, 3 | 6, 7.
+    const __m256i e04 = Pair(mix[k[0]], mix[k[4]]), e15 = Pair(mix[k[1]], mix[k[5]]);
+    const __m256i e26 = Pair(mix[k[2]], mix[k[6]]), e37 = Pair(mix[k[3]], mix[k[7]]);
+    const __m256i keep_lo = _mm256_unpacklo_epi64(e04, e15), add_lo = _mm256_unpackhi_epi64(e04, e15);
+    const __m256i keep_hi = _mm256_unpacklo_epi64(e26, e37), add_hi = _mm256_unpackhi_epi64(e26, e37);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), keep_lo), add_lo);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), keep_hi), add_hi);
+    lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, magic), 7);  // Div255
+    hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, magic), 7);
+    const __m256i o = _mm256_packus_epi16(lo, hi);
+    const __m256i eq = _mm256_cmpeq_epi32(p, o);
+    same = _mm256_sub_epi32(same, eq);
+    bits |= static_cast<uint64_t>(~_mm256_movemask_ps(_mm256_castsi256_ps(eq)) & 0xff) << (8 * g);
+    if (preview) continue;
+    for (int l = 0; l < levels; ++l) {
+      deltas[l] = _mm256_add_epi32(deltas[l],
+                                   _mm256_sub_epi32(Within8(o, lows[l], widths[l]), Within8(p, lows[l], widths[l])));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o);
+  }
+  *changed += 8 * groups - Sum8(same);
+  for (int l = 0; l < levels; ++l) delta[l] += Sum8(deltas[l]);
+  return bits;
+}
+
 #endif
 
 }  // namespace
@@ -204,6 +260,7 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   _terms.top_k = 0;
   const bool identity = linear == glm::mat3(1.0f);
   _strengths = Strengths(identity, true);
+  _wide = _strengths != nullptr;
   if (!_strengths) _strengths = Strengths(identity, false);
   _levels = std::clamp(level_count, 0, kMaxLevels);
   for (int l = 0; l < _levels; ++l) {
@@ -318,6 +375,9 @@ void RimPainter::FlushAs() {
     delta[l] = i32x4{};
   }
   i32x4 changed = {};
+#ifdef KEL_RIM_AVX2
+  const bool wide = _wide;
+#endif
   int32_t x0 = _x1 < 0 ? texture_width : _x0, x1 = _x1, y0 = _x1 < 0 ? INT32_MAX : _y0, y1 = _y1;
   for (int i = 0; i < queued; ++i) {
     if (!any[i]) continue;
@@ -325,7 +385,24 @@ void RimPainter::FlushAs() {
     const int32_t* const strengths = _k[i];
     uint8_t* const row_pixels = pixels + static_cast<size_t>(y) * row_bytes;
     uint64_t chunk_changed = 0;  // bit i: texel chunk + i changed
-    for (int32_t gx = std::max(chunk, xa & ~3); gx < end; gx += 4) {
+    int32_t gx = std::max(chunk, xa & ~3);
+#ifdef KEL_RIM_AVX2
+    if constexpr (!kLift) {
+      // Eights wholly inside the piece (so inside the texture) where the machine has AVX2.
+      if (wide && gx + 8 <= end) {
+        const int32_t groups = (end - gx) / 8;
+        int32_t piece_delta[kMaxLevels] = {};
+        int32_t piece_changed = 0;
+        chunk_changed |= MixRim8<kLevels>(_mix, &strengths[gx - chunk], row_pixels + 4 * gx, groups, preview, low,
+                                          width, levels, &piece_changed, piece_delta)
+                         << (gx - chunk);
+        changed[0] += piece_changed;
+        for (int l = 0; l < levels; ++l) delta[l][0] += piece_delta[l];
+        gx += 8 * groups;
+      }
+    }
+#endif
+    for (; gx < end; gx += 4) {
       const int32_t* k = &strengths[gx - chunk];
       uint8_t* at = row_pixels + 4 * gx;
       // Near the texture's end a group may run past it: only the row's own texels are read then.
@@ -344,7 +421,7 @@ void RimPainter::FlushAs() {
         const u16x8 add_lo = reinterpret_cast<u16x8>(__builtin_shufflevector(e0, e1, 1, 3));
         const u16x8 keep_hi = reinterpret_cast<u16x8>(__builtin_shufflevector(e2, e3, 0, 2));
         const u16x8 add_hi = reinterpret_cast<u16x8>(__builtin_shufflevector(e2, e3, 1, 3));
-        const u16x8 lo16 = Div255(Widen(p, false) * keep_lo + add_lo);
+        const u16x8 lo16 = Div255(Widen(p, false) * keep_lo + add_lo);  // as MixRim8
         const u16x8 hi16 = Div255(Widen(p, true) * keep_hi + add_hi);
         o = __builtin_shufflevector(reinterpret_cast<u8x16>(lo16), reinterpret_cast<u8x16>(hi16), 0, 2, 4, 6, 8, 10,
                                     12, 14, 16, 18, 20, 22, 24, 26, 28, 30);

@@ -77,6 +77,7 @@ class RimPainter {
   int32_t _texture_width;
   Terms _terms;
   StrengthsFn _strengths;
+  bool _wide = false;  // AVX2: strengths and mixes eight texels at a time
   // The blend at each strength byte k up to _terms.top_k, as Blender::Apply makes it. Normal and
   // replace mix each channel: out = (v * mix[k][c] + mix[k][4 + c]) / 255, the weight's
   // complement and the target times the weight plus 127; add lifts: out = min(255, v + lift byte

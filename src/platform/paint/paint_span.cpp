@@ -1,8 +1,101 @@
 #include "platform/paint/paint_span.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KEL_SPAN_AVX2 1
+#endif
+
 namespace kel::paint {
 
+namespace span {
+
+bool HasAvx2() {
+#ifdef KEL_SPAN_AVX2
+  static const bool has = [] {
+    __builtin_cpu_init();  // in case this runs before the program's own start-up has done it
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+}  // namespace span
+
 using namespace span;
+
+namespace {
+
+#ifdef KEL_SPAN_AVX2
+// Blend4<kMix> and a run's counting, eight texels a step (chosen when the program runs): the same
+// integers lane by lane, so the same bytes and counts.
+#define KEL_AVX2 __attribute__((target("avx2"), always_inline)) inline
+KEL_AVX2 __m256i Twice(const u16x8& v) { return _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(v)); }
+KEL_AVX2 __m256i Twice(const u8x16& v) { return _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(v)); }
+// Per texel, -1 when within the level (as Within()).
+KEL_AVX2 __m256i Within8(__m256i v, __m256i low, __m256i width) {
+  const __m256i x = _mm256_sub_epi8(v, low);
+  return _mm256_cmpeq_epi32(_mm256_cmpeq_epi8(_mm256_min_epu8(x, width), x), _mm256_set1_epi32(-1));
+}
+KEL_AVX2 int32_t Sum8(__m256i v) {
+  const __m128i h = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  const __m128i q = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0x4e));
+  return _mm_cvtsi128_si32(_mm_add_epi32(q, _mm_shuffle_epi32(q, 0xb1)));
+}
+#undef KEL_AVX2
+
+template <int kLevels>
+__attribute__((target("avx2"))) int32_t MixBulk8(const Setup& s, uint8_t* px, int32_t groups, int32_t* delta_out) {
+  const int levels = kLevels >= 0 ? kLevels : s.levels;
+  const __m256i keep = Twice(s.k.keep), add = Twice(s.k.add);
+  const __m256i magic = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i low[Setup::kMaxLevels], width[Setup::kMaxLevels], delta[Setup::kMaxLevels];
+  for (int l = 0; l < levels; ++l) {
+    low[l] = Twice(s.low[l]);
+    width[l] = Twice(s.width[l]);
+    delta[l] = zero;
+  }
+  __m256i same = zero;
+  for (int32_t g = 0; g < groups; ++g, px += 32) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px));
+    // Unpacking and packing stay within each half, so the texels come back in their places.
+    __m256i lo = _mm256_unpacklo_epi8(p, zero), hi = _mm256_unpackhi_epi8(p, zero);
+    lo = _mm256_add_epi16(_mm256_mullo_epi16(lo, keep), add);
+    hi = _mm256_add_epi16(_mm256_mullo_epi16(hi, keep), add);
+    lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, magic), 7);  // Div255
+    hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, magic), 7);
+    const __m256i o = _mm256_packus_epi16(lo, hi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), o);
+    same = _mm256_sub_epi32(same, _mm256_cmpeq_epi32(p, o));
+    for (int l = 0; l < levels; ++l) delta[l] = _mm256_add_epi32(delta[l], _mm256_sub_epi32(Within8(o, low[l], width[l]), Within8(p, low[l], width[l])));
+  }
+  for (int l = 0; l < levels; ++l) delta_out[l] += Sum8(delta[l]);
+  return Sum8(same);
+}
+#endif
+
+BulkFn MixBulk(int levels) {
+#ifdef KEL_SPAN_AVX2
+  if (!HasAvx2()) return nullptr;
+  switch (levels) {
+    case 0:
+      return &MixBulk8<0>;
+    case 1:
+      return &MixBulk8<1>;
+    case 2:
+      return &MixBulk8<2>;
+    default:
+      return &MixBulk8<-1>;
+  }
+#else
+  (void)levels;
+  return nullptr;
+#endif
+}
+
+}  // namespace
 
 SpanPainter::SpanPainter(const UniformBlend& blend, const uint8_t reference[4], const int32_t* levels,
                          int level_count) {
@@ -44,6 +137,7 @@ SpanPainter::SpanPainter(const UniformBlend& blend, const uint8_t reference[4], 
     _s.width[l] = bytes(width);
     _s.solid_within[l] = Within(_s.k.solid, _s.low[l], _s.width[l]);
   }
+  if (_kind == kMix) _s.bulk = MixBulk(_s.levels);
 }
 
 namespace {

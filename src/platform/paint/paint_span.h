@@ -14,6 +14,10 @@
 
 #include "platform/paint/paint_blend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kel::paint {
 
 /// What painting some runs changed, summed over the runs.
@@ -85,9 +89,23 @@ inline i32x4 ChangedLanes(u8x16 before, u8x16 after) {
   return reinterpret_cast<i32x4>(reinterpret_cast<u32x4>(before) != reinterpret_cast<u32x4>(after));
 }
 
+// x / 255 lane by lane, exactly for every x: (x * 0x8081) >> 23 errs by x * 127 / 2^23 / 255 at
+// most, less than 1 / 255 for x below 66052, so never past the next multiple. One high multiply
+// and a shift where SSE2 has them.
+inline u16x8 Div255(u16x8 x) {
+#if defined(__SSE2__)
+  const __m128i q = _mm_mulhi_epu16(reinterpret_cast<__m128i>(x), _mm_set1_epi16(static_cast<int16_t>(0x8081)));
+  return reinterpret_cast<u16x8>(q) >> 7;
+#else
+  return (x + 1 + (x >> 8)) >> 8;
+#endif
+}
+
+/// Whether this machine has AVX2 (asked once).
+bool HasAvx2();
+
 // The blend's constants, per channel repeated over four texels. Lifts only add (saturating),
-// mixes only mix (Mix() as integers: x / 255 == (x + 1 + (x >> 8)) >> 8 for every x below 65535,
-// and x stays below 65153).
+// mixes only mix (Mix() as integers, x = v * keep + add staying below 65153, then Div255).
 struct Consts {
   u16x8 keep;   // 255 - weight
   u16x8 add;    // target * weight + 127
@@ -108,19 +126,24 @@ inline u8x16 Blend4(u8x16 p, const Consts& k) {
         __builtin_shufflevector(p, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
     u16x8 hi = reinterpret_cast<u16x8>(
         __builtin_shufflevector(p, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
-    lo = lo * k.keep + k.add;
-    hi = hi * k.keep + k.add;
-    lo = (lo + 1 + (lo >> 8)) >> 8;
-    hi = (hi + 1 + (hi >> 8)) >> 8;
+    lo = Div255(lo * k.keep + k.add);
+    hi = Div255(hi * k.keep + k.add);
     return __builtin_shufflevector(reinterpret_cast<u8x16>(lo), reinterpret_cast<u8x16>(hi), 0, 2, 4, 6, 8, 10, 12,
                                    14, 16, 18, 20, 22, 24, 26, 28, 30);
   }
 }
 
+struct Setup;
+// Mixes `groups` groups of eight texels from px on (a mix blend), adding each level's change
+// to delta[level]; returns how many texels stayed the same.
+using BulkFn = int32_t (*)(const Setup& s, uint8_t* px, int32_t groups, int32_t* delta);
+
 // Everything a run needs, set up once per stamp.
 struct Setup {
   static constexpr int kMaxLevels = SpanTally::kMaxLevels;
   Consts k;
+  // For a mix on a machine with AVX2: the runs' bulk, eight texels a step (else null).
+  BulkFn bulk = nullptr;
   int levels = 0;
   // Per level: a texel is at or below it when each channel lies in [low, low + width].
   u8x16 low[kMaxLevels];
@@ -232,6 +255,13 @@ class Run {
     const i32x4 all = {-1, -1, -1, -1};
     uint8_t* const stop = px + 4 * n;
     uint8_t* at = px;
+    int32_t bulk_same = 0;
+    int32_t bulk_delta[Setup::kMaxLevels] = {};
+    if (kKind == kMix && _s.bulk && n >= 16) {
+      const int32_t groups = n / 8;
+      bulk_same = _s.bulk(_s, at, groups, bulk_delta);
+      at += 32 * groups;
+    }
     if (n >= 4) {
       for (; at + 32 <= stop; at += 32) {
         const u8x16 p0 = Load<u8x16>(at), p1 = Load<u8x16>(at + 16);
@@ -257,9 +287,11 @@ class Run {
       const u8x16 p = LoadPart(at, n);
       StorePart(at, step(p, HeadLanes(n)), n);
     }
-    const int32_t changed = n - Sum(same);
+    const int32_t changed = n - Sum(same) - bulk_same;
     tally.changed += changed;
-    for (int l = 0; l < levels; ++l) tally.delta[l] += Sum(delta[l]) + (kKind == kSolid ? n * solid_within[l][0] : 0);
+    for (int l = 0; l < levels; ++l) {
+      tally.delta[l] += Sum(delta[l]) + bulk_delta[l] + (kKind == kSolid ? n * solid_within[l][0] : 0);
+    }
     return changed > 0;
   }
 
