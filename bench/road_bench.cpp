@@ -3,13 +3,14 @@
 // with both helper bots at work costs, and the game's peak memory over the playthrough.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -127,30 +128,41 @@ void BM_FrameRoadTwoBots(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRoadTwoBots)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
-// The game itself (its release build, a process of its own) plays the playthrough headless; its
-// peak resident memory is what the system measured for it.
+// The game itself (its release build, a process of its own) plays the playthrough headless and
+// says its resident memory's high-water mark (VmHWM, a figure of its own address space) every
+// game second; the last one is the figure. The rusage of the child would not do: exec keeps the
+// high-water mark of the forked copy of this benchmark, whose renderers have grown it.
 void BM_PeakRssRoad(benchmark::State& state) {
   double peak_mb = 0.0;
   for (auto _ : state) {
     test::TempDir dir;
     const std::string save = dir.Path("save.db");
-    std::vector<std::string> args = {KELDRON_BINARY, "--headless", "--scene", kLevel, "--replay", kReplay, "--save", save};
+    const std::string said = dir.Path("said.txt");
+    std::vector<std::string> args = {KELDRON_BINARY, "--headless", "--scene", kLevel, "--replay", kReplay,
+                                     "--save",       save,         "--vitals", "1"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_WRONLY);
+      const int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(null, 1);
-      dup2(null, 2);
+      dup2(out, 2);
       execv(argv[0], argv.data());
       _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       return state.SkipWithError("the game did not play the playthrough");
-    peak_mb = std::max(peak_mb, static_cast<double>(usage.ru_maxrss) / 1024.0);  // kilobytes on Linux
+    std::ifstream in(said);
+    double last = -1.0;
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(", peak ");
+      if (line.rfind("keldron: vitals at ", 0) == 0 && at != std::string::npos) last = std::atof(line.c_str() + at + 7);
+    }
+    if (last < 0.0) return state.SkipWithError("the game said nothing about its memory");
+    peak_mb = std::max(peak_mb, last);
   }
   kel::bench::Figure(state, "peak_rss_road_mb", peak_mb, "MB");
 }
