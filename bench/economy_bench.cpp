@@ -34,18 +34,9 @@ void BM_FrameDemoTwoBots(benchmark::State& state) {
     return;
   }
   const float dt = 1.0f / 60.0f;
-  std::vector<ZUB_Dirty*> dirts;
-  scene.FindAll<ZUB_Dirty>(dirts, true);
-  for (ZUB_Dirty* d : dirts) d->MAX = 1 << 30;
+  kel::bench::KeepEveryStageDirty(scene);
   scene.Frame(dt);
-  ZUB_GUI* gui = scene.FindFirst<ZUB_GUI>();
-  ZUB_Storage* storage = gui->_storage.Get();
-  storage->MONEY(ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price);
-  gui->OnBuyBot1();
-  gui->OnBuyBot2();
-  std::vector<ZUB_Heap*> heaps;
-  scene.FindAll<ZUB_Heap>(heaps, true);
-  for (ZUB_Heap* h : heaps) h->_cheat = true;
+  if (!kel::bench::HireBotsWithEndlessHeaps(scene)) return state.SkipWithError("the level has no display with a storage");
 
   // The player fills up at the source, then goes painting; the bots fetch their own.
   ZUB_Unit* unit = scene.FindFirst<ZUB_Unit>();

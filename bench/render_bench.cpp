@@ -96,20 +96,9 @@ void RenderWhilePainting(benchmark::State& state, const std::string& level, cons
   ZUB_Heap* heap = unit->Owner().GetComponent<ZUB_Heap>();
   heap->SetLevel(2);
   heap->_cheat = true;
-  std::vector<ZUB_Dirty*> dirts;
-  scene.FindAll<ZUB_Dirty>(dirts, true);
-  for (ZUB_Dirty* dirt : dirts) dirt->MAX = 1 << 30;
+  kel::bench::KeepEveryStageDirty(scene);
   d.Frame();
-  if (buy_bots) {
-    ZUB_GUI* gui = scene.FindFirst<ZUB_GUI>();
-    if (!gui) return state.SkipWithError("the level has no shop");
-    gui->_storage.Get()->MONEY(ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price);
-    gui->OnBuyBot1();
-    gui->OnBuyBot2();
-  }
-  std::vector<ZUB_Heap*> heaps;
-  scene.FindAll<ZUB_Heap>(heaps, true);
-  for (ZUB_Heap* h : heaps) h->_cheat = true;
+  if (buy_bots && !kel::bench::HireBotsWithEndlessHeaps(scene)) return state.SkipWithError("the level has no shop");
   scene.System<kel::bench::RowDriver>().FillThenLay(*unit, first_x, half_width, 1.0f / 60.0f);
   for (int i = 0; i < 120; ++i) d.Frame();  // warm up: on the road, painting
   RunReport& report = scene.System<RunReport>();

@@ -11,11 +11,35 @@
 #include "carrying/zub_sources.h"
 #include "carrying/zub_unit.h"
 #include "devtools/run_report.h"
+#include "economy/zub_gui.h"
+#include "repair/zub_dirty.h"
 #include "platform/input/input_state.h"
 #include "platform/physics/character_mover.h"
 #include "platform/scene/scene.h"
 
 namespace kel::bench {
+
+/// Stages that never complete: a benchmark's road stays dirty however long it paints.
+inline void KeepEveryStageDirty(Scene& scene) {
+  std::vector<ZUB_Dirty*> dirts;
+  scene.FindAll<ZUB_Dirty>(dirts, true);
+  for (ZUB_Dirty* d : dirts) d->MAX = 1 << 30;
+}
+
+/// Buys both helper bots on the level's display and gives every heap (the bots' too) pieces that
+/// never run out; false when the level has no display with a storage.
+inline bool HireBotsWithEndlessHeaps(Scene& scene) {
+  ZUB_GUI* gui = scene.FindFirst<ZUB_GUI>();
+  ZUB_Storage* storage = gui ? gui->_storage.Get() : nullptr;
+  if (!storage) return false;
+  storage->MONEY(ZUB_GUI::kBot1Price + ZUB_GUI::kBot2Price);
+  gui->OnBuyBot1();
+  gui->OnBuyBot2();
+  std::vector<ZUB_Heap*> heaps;
+  scene.FindAll<ZUB_Heap>(heaps, true);
+  for (ZUB_Heap* h : heaps) h->_cheat = true;
+  return true;
+}
 
 class RowDriver : public SceneSystem {
  public:

@@ -37,9 +37,7 @@ void BM_FrameWorkerPainting(benchmark::State& state) {
   ZUB_Heap* heap = unit->Owner().GetComponent<ZUB_Heap>();
   heap->SetLevel(2);
   heap->_cheat = true;
-  std::vector<ZUB_Dirty*> dirts;
-  scene.FindAll<ZUB_Dirty>(dirts, true);
-  for (ZUB_Dirty* d : dirts) d->MAX = 1 << 30;
+  kel::bench::KeepEveryStageDirty(scene);
 
   // Stand in the source until the heap is full, then go painting.
   scene.Frame(dt);
