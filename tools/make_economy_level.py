@@ -385,6 +385,7 @@ def level():
         cones += c
         barriers += b
     objects += wl.scenery(UNION_X, 32.0, TREES, cones, barriers)
+    objects.append(wl.hedges(-29.5, 29.5, -29.5, 29.5))
     objects.append(wl.DEVELOPER_TOOLS)
     objects.append(SERVICES)
     return {"name": "economy", "navigation": {"cell_size": 0.25, "agent_radius": 0.4}, "objects": objects}

@@ -37,6 +37,8 @@ FIRST_BLOCK_X = -8.0
 WORKER_PRICE_ONE = 130        # counted texels one piece of the worker's heap pays for
 STREET_HALF = 7.0             # the street between the house rows, z in [-7, 7]
 HOUSE_Z = 10.5                # house centres, either side of the street
+HEDGE_Z = 16.5                # the hedges behind the houses, round the depot and the yard
+YARD_END = 17.0               # the hedge behind the yard
 DEPOT = [-58.0, 0.0, -12.5]   # the second material source, behind its gate on the left
 DEPOT_HOLDER = [-58.0, 0.0, -5.6]
 DEPOT_PRICE = 100
@@ -263,9 +265,7 @@ def scenery():
     x = -7.5
     while x > STREET_END:
         for side in (-1, 1):
-            if side == -1 and abs(x - DEPOT[0]) < 6.0:
-                continue
-            trees.append(((x, side * 14.5), 1.2 + 0.1 * ((int(-x) // 7) % 3)))
+            trees.append(((x, side * (HEDGE_Z + 2.0)), 1.2 + 0.1 * ((int(-x) // 7) % 3)))
         x -= 7.0
     trees += [((12, -12), 1.2), ((15, -6), 1.3), ((15, 8), 1.2), ((12, 13), 1.4), ((STREET_END - 6, -4), 1.5),
               ((STREET_END - 8, 3), 1.4), ((STREET_END - 4, 9), 1.3)]
@@ -289,6 +289,7 @@ def level():
     objects.append(canvas())
     objects.append(wl.win_banner())
     objects += scenery()
+    objects.append(wl.hedges(STREET_END + 0.5, YARD_END, -HEDGE_Z, HEDGE_Z))
     objects.append(wl.DEVELOPER_TOOLS)
     objects.append(el.SERVICES)
     return {"name": "road", "navigation": {"cell_size": 0.25, "agent_radius": 0.4}, "objects": objects}

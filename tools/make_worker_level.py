@@ -124,6 +124,23 @@ def hidden_box(size):
     return b
 
 
+HEDGE = (0.36, 0.56, 0.3)
+
+
+def hedges(x0, x1, z0, z1):
+    """A low hedge all round the playing field, solid (taller than it looks) so the worker cannot
+    drive off the edge of the ground."""
+    sides = [("North", [(x0 + x1) / 2, z0], [x1 - x0 + 0.8, 0.8]), ("South", [(x0 + x1) / 2, z1], [x1 - x0 + 0.8, 0.8]),
+             ("West", [x0, (z0 + z1) / 2], [0.8, z1 - z0]), ("East", [x1, (z0 + z1) / 2], [0.8, z1 - z0])]
+    out = []
+    for name, (x, z), (sx, sz) in sides:
+        look = box([sx, 0.9, sz], HEDGE)
+        look[1]["cast_shadows"] = False
+        out.append({"name": name, "position": [x, 0.45, z],
+                    "components": [{"type": "BoxCollider", "size": [sx, 2.2, sz], "center": [0, 0.65, 0]}] + look})
+    return {"name": "Hedges", "children": out}
+
+
 def tree(name, at, scale, crown=None):
     t = {"model": "../models/tree.gltf", "name": name, "position": [at[0], 0, at[1]],
          "rotation": [0, (at[0] * 37 + at[1] * 53) % 360, 0], "scale": [scale] * 3}
@@ -349,6 +366,7 @@ def level():
     objects.append(win_banner())
     cones, barriers = road_works(BLOCK_X, BLOCK_Z + 2)
     objects += scenery(ROAD_X, 14.0, TREES, cones, barriers)
+    objects.append(hedges(-29.5, 29.5, -29.5, 29.5))
     objects.append(DEVELOPER_TOOLS)
     return {"name": "worker", "objects": objects}
 

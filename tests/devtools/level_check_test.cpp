@@ -69,7 +69,7 @@ const std::vector<Fault>& Faults() {
        [](Json& l) {
          Add(l, {{"name", "Storage 2"}, {"components", {{{"type", "ZUB_Storage"}}}}});
        },
-       "/objects/49/components/0: ZUB_Storage \"Storage 2\" is a second storage: the composition root offers "
+       "/objects/{end}/components/0: ZUB_Storage \"Storage 2\" is a second storage: the composition root offers "
        "ZUB_Storage \"Storage\" (_STORAGE), so nothing uses this one"},
       {"union_without_blocks",
        [](Json& l) {
@@ -82,7 +82,7 @@ const std::vector<Fault>& Faults() {
          Add(l, {{"name", "Loose counter"},
                  {"components", {{{"type", "ChangeCounter"}}, {{"type", "ZUB_Dirty"}, {"_MAX", 10}}}}});
        },
-       "/objects/49/components/1: dirt counter \"Loose counter\" counts nothing: its ChangeCounter has no "
+       "/objects/{end}/components/1: dirt counter \"Loose counter\" counts nothing: its ChangeCounter has no "
        "PaintableSurface beside it, so the stage never completes"},
       {"target_above_texels", [](Json& l) { BlockA1(l)["children"][0]["overrides"][""]["ZUB_Dirty"]["_MAX"] = 1025; },
        "/objects/43/children/0/children/0/children/0/overrides//ZUB_Dirty/_MAX: dirt counter \"Rock\" never completes: "
@@ -159,7 +159,11 @@ TEST_F(LevelCheckFaults, EachFaultGivesOneLineWithItsPlace) {
     f.edit(level);
     const std::string path = Write(f.name, level.dump(1));
     command += " " + path;
-    expected.push_back(path + ": " + f.line);
+    // "{end}" stands for the index of an object the fault adds after the level's last one.
+    std::string line = f.line;
+    if (const size_t at = line.find("{end}"); at != std::string::npos)
+      line.replace(at, 5, std::to_string(_economy["objects"].size()));
+    expected.push_back(path + ": " + line);
   }
   const size_t n = Faults().size();
   expected.push_back("keldron: checked " + std::to_string(n) + " levels: " + std::to_string(n) + " problems in " +
