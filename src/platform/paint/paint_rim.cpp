@@ -366,30 +366,27 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
 }
 
 void RimPainter::Add(int32_t y, int32_t xa, int32_t xb) {
-  const Vec3* const points = _grid.Points();
+  // The points are read when the queue is painted (the hardware fetches them ahead along each
+  // band well enough; fetching them here as well only slowed the rows down).
   for (int32_t x = xa; x < xb; x += kPiece) {
     const int32_t n = std::min(kPiece, xb - x);
     if (_queued == kQueue || _texels + n > kTexels) Flush();
     _pieces[_queued++] = Piece{y, x, n, _texels};
     _texels += n;
-    // Its points are fetched now, to be there when the queue is painted: every line of each
-    // band's stretch.
-    for (int32_t bx = x; bx < x + n;) {
-      const int32_t band_end = std::min(x + n, (bx / TexelGrid::kBand + 1) * TexelGrid::kBand);
-      const char* from = reinterpret_cast<const char*>(&points[_grid.PointIndex(bx, y)]);
-      const char* last = from + 12 * (band_end - bx) - 1;
-      for (const char* at = from; at < last; at += 64) __builtin_prefetch(at);
-      __builtin_prefetch(last);
-      bx = band_end;
-    }
   }
 }
 
 void RimPainter::Gather() {
   const Vec3* const points = _grid.Points();
   const float* const points_end = &points[0].x + 3 * _grid.PointCount();
+  int32_t found = 0;  // texels whose strengths are found
   for (int i = 0; i < _queued; ++i) {
     const Piece& p = _pieces[i];
+    // The strengths of the eights gathered before this piece, while its points load.
+    if (const int32_t ready = p.at & ~7; ready - found >= 128) {
+      _strengths(_terms, &_xyz[3 * found], ready - found, &_k[found]);
+      found = ready;
+    }
     float* to = &_xyz[3 * p.at];
     for (int32_t bx = p.xa; bx < p.xa + p.n;) {
       const int32_t band_end = std::min(p.xa + p.n, (bx / TexelGrid::kBand + 1) * TexelGrid::kBand);
@@ -409,6 +406,7 @@ void RimPainter::Gather() {
   // The lanes past the last texel up to a multiple of 8 take finite points (their strengths are
   // never read).
   std::fill(&_xyz[3 * _texels], &_xyz[3 * (_texels + 8)], 0.0f);
+  _strengths(_terms, &_xyz[3 * found], _texels - found, &_k[found]);
 }
 
 void RimPainter::Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
@@ -433,7 +431,6 @@ void RimPainter::Flush() {
   // First every strength of every piece, side by side: no lane of the float work is wasted, and
   // none of it waits on painting.
   Gather();
-  _strengths(_terms, _xyz, _texels, _k);
   const auto as = [&](auto lift) {
     constexpr bool kLift = decltype(lift)::value;
     switch (_levels) {

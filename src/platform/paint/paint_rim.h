@@ -71,7 +71,7 @@ class RimPainter {
   void Flush();
   template <int kLevels, bool kLift>
   void FlushAs();
-  // Copies the points of the queued pieces side by side into _xyz.
+  // Copies the points of the queued pieces side by side into _xyz and finds their strengths.
   void Gather();
 
   const TexelGrid& _grid;
