@@ -139,7 +139,6 @@ TEST(PaintRims, EveryWayOfFindingStrengthsGivesApplysByte) {
     grid.Point(y * w + static_cast<int32_t>(rng() % static_cast<uint32_t>(w)), center, nullptr);
     if (trial % 4 != 0) center += Vec3(unit() - 0.5f, unit() - 0.5f, unit() - 0.5f) * stamp.radius;
     paint::RimPainter::Terms terms{};
-    terms.grid = &grid;
     for (int c = 0; c < 3; ++c) {
       for (int r = 0; r < 3; ++r) terms.m[c * 3 + r] = linear[c][r];
       terms.center[c] = center[c];
@@ -149,7 +148,7 @@ TEST(PaintRims, EveryWayOfFindingStrengthsGivesApplysByte) {
     terms.hardness = blender.Hardness();
     terms.inv_radius = blender.InvRadius();
     terms.top_k = blender.Strength(1.0f);
-    // The row in chunks of up to 64, each of its own length; [xa, xb) starts and ends anywhere.
+    // [xa, xb) starts and ends anywhere.
     const int32_t xa = static_cast<int32_t>(rng() % 9u), xb = w - static_cast<int32_t>(rng() % 9u);
     std::vector<int32_t> expect(static_cast<size_t>(w) + 64, 0);
     for (int32_t x = xa; x < xb; ++x) {
@@ -168,19 +167,21 @@ TEST(PaintRims, EveryWayOfFindingStrengthsGivesApplysByte) {
         ++ways_run;
         SCOPED_TRACE("trial " + std::to_string(trial) + (own ? ", identity's way" : "") +
                      (wide ? ", eight" : ", four"));
-        for (int32_t chunk = 0; chunk < w;) {
-          const int32_t chunk_end = std::min(w, chunk + 8 + 8 * static_cast<int32_t>(rng() % 8u));
-          alignas(32) int32_t got[64];
-          std::fill(got, got + 64, -1);
-          const bool any = way(terms, y, chunk, chunk_end, xa, xb, got);
-          bool expect_any = false;
-          for (int32_t i = 0; i < chunk_end - chunk; ++i) {
-            const int32_t k = expect[static_cast<size_t>(chunk + i)];
-            expect_any |= k > 0;
-            ASSERT_EQ(got[i], k) << "texel " << chunk + i;
+        // The row's texels in batches of any length up to 200 (their points side by side, as a
+        // painter gathers them), so every lane of an eight meets every kind of texel.
+        for (int32_t first = xa; first < xb;) {
+          const int32_t count = std::min(xb - first, 1 + static_cast<int32_t>(rng() % 200u));
+          std::vector<float> xyz(3 * (static_cast<size_t>(count) + 8), 0.0f);
+          for (int32_t i = 0; i < count; ++i) {
+            const Vec3& p = grid.Points()[grid.PointIndex(first + i, y)];
+            for (int c = 0; c < 3; ++c) xyz[3 * static_cast<size_t>(i) + static_cast<size_t>(c)] = p[c];
           }
-          ASSERT_EQ(any, expect_any) << "chunk " << chunk;
-          chunk = chunk_end;
+          std::vector<int32_t> got(static_cast<size_t>(count) + 8, -1);
+          way(terms, xyz.data(), count, got.data());
+          for (int32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(got[static_cast<size_t>(i)], expect[static_cast<size_t>(first + i)]) << "texel " << first + i;
+          }
+          first += count;
         }
       }
     }

@@ -54,8 +54,7 @@ inline Lanes4 Deinterleave(const float* g) {
 // sign of a zero changes, which squaring removes), and where w or u is not finite the texel gets
 // no strength either way (its distance is not a number, or infinite and so at no falloff).
 template <bool kIdentity>
-bool Strengths4(const RimPainter::Terms& c, int32_t y, int32_t chunk, int32_t chunk_end, int32_t xa, int32_t xb,
-                int32_t* out) {
+void Strengths4(const RimPainter::Terms& c, const float* xyz, int32_t count, int32_t* out) {
   const f32x4 m00 = f32x4{} + c.m[0], m01 = f32x4{} + c.m[1], m02 = f32x4{} + c.m[2];
   const f32x4 m10 = f32x4{} + c.m[3], m11 = f32x4{} + c.m[4], m12 = f32x4{} + c.m[5];
   const f32x4 m20 = f32x4{} + c.m[6], m21 = f32x4{} + c.m[7], m22 = f32x4{} + c.m[8];
@@ -64,15 +63,11 @@ bool Strengths4(const RimPainter::Terms& c, int32_t y, int32_t chunk, int32_t ch
   const float inv_radius = c.inv_radius, hardness = c.hardness, soft_width = 1.0f - c.hardness;
   const float strength = c.strength, r2 = c.r2;
   const i32x4 top_k = i32x4{} + c.top_k;
-  const i32x4 lane = {0, 1, 2, 3};
-  const Vec3* const points = c.grid->Points();
-  i32x4 any = {};
   // Eight texels at a time, as two independent groups of four whose long square roots and
   // divisions overlap; each statement does both groups, so their work interleaves.
-  for (int32_t gx = chunk; gx < chunk_end; gx += 8) {
-    // Distance2: d = linear * (p - center), then dot(d, d), in glm's order. Eight points from a
-    // multiple of 8 lie side by side in the grid's bands.
-    const float* f = &points[c.grid->PointIndex(gx, y)].x;
+  for (int32_t i = 0; i < count; i += 8) {
+    // Distance2: d = linear * (p - center), then dot(d, d), in glm's order.
+    const float* f = xyz + 3 * i;
     f32x4 vx[2], vy[2], vz[2], d2[2], t[2], sm[2], falloff[2];
     i32x4 use[2];
     for (int h = 0; h < 2; ++h) {
@@ -103,13 +98,10 @@ bool Strengths4(const RimPainter::Terms& c, int32_t y, int32_t chunk, int32_t ch
       const i32x4 k = __builtin_convertvector(strength * falloff[h] * 255.0f + 0.5f, i32x4);
       // No texel takes more than the strength at full falloff; the clamp only keeps table reads in.
       const i32x4 kept = k < top_k ? k : top_k;
-      const i32x4 x = lane + (gx + 4 * h);
-      use[h] = kept & (d2[h] <= r2) & (kept > 0) & (x >= xa) & (x < xb);
+      use[h] = kept & (d2[h] <= r2) & (kept > 0);
     }
-    std::memcpy(&out[gx - chunk], use, sizeof use);
-    any |= use[0] | use[1];
+    std::memcpy(&out[i], use, sizeof use);
   }
-  return Any(any);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -123,8 +115,8 @@ using i32x8 = int32_t __attribute__((vector_size(32)));
 // no fused multiply-add (that would round once where the rule rounds twice), and the build
 // forbids contracting besides.
 template <bool kIdentity>
-__attribute__((target("avx2"))) bool Strengths8(const RimPainter::Terms& c, int32_t y, int32_t chunk,
-                                                  int32_t chunk_end, int32_t xa, int32_t xb, int32_t* out) {
+__attribute__((target("avx2"))) void Strengths8(const RimPainter::Terms& c, const float* xyz, int32_t count,
+                                                  int32_t* out) {
   const f32x8 m00 = f32x8{} + c.m[0], m01 = f32x8{} + c.m[1], m02 = f32x8{} + c.m[2];
   const f32x8 m10 = f32x8{} + c.m[3], m11 = f32x8{} + c.m[4], m12 = f32x8{} + c.m[5];
   const f32x8 m20 = f32x8{} + c.m[6], m21 = f32x8{} + c.m[7], m22 = f32x8{} + c.m[8];
@@ -133,11 +125,8 @@ __attribute__((target("avx2"))) bool Strengths8(const RimPainter::Terms& c, int3
   const float inv_radius = c.inv_radius, hardness = c.hardness, soft_width = 1.0f - c.hardness;
   const float strength = c.strength, r2 = c.r2;
   const i32x8 top_k = i32x8{} + c.top_k;
-  const i32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  const Vec3* const points = c.grid->Points();
-  i32x8 any = {};
-  for (int32_t gx = chunk; gx < chunk_end; gx += 8) {
-    const float* f = &points[c.grid->PointIndex(gx, y)].x;
+  for (int32_t i = 0; i < count; i += 8) {
+    const float* f = xyz + 3 * i;
     const Lanes4 a = Deinterleave(f), b = Deinterleave(f + 12);
     const f32x8 vx = __builtin_shufflevector(a.x, b.x, 0, 1, 2, 3, 4, 5, 6, 7) - center_x;
     const f32x8 vy = __builtin_shufflevector(a.y, b.y, 0, 1, 2, 3, 4, 5, 6, 7) - center_y;
@@ -158,20 +147,12 @@ __attribute__((target("avx2"))) bool Strengths8(const RimPainter::Terms& c, int3
     falloff = t <= hardness ? one : falloff;
     const i32x8 k = __builtin_convertvector(strength * falloff * 255.0f + 0.5f, i32x8);
     const i32x8 kept = k < top_k ? k : top_k;
-    const i32x8 x = lane + gx;
-    const i32x8 use = kept & (d2 <= r2) & (kept > 0) & (x >= xa) & (x < xb);
-    std::memcpy(&out[gx - chunk], &use, sizeof use);
-    any |= use;
+    const i32x8 use = kept & (d2 <= r2) & (kept > 0);
+    std::memcpy(&out[i], &use, sizeof use);
   }
-  const i32x4 folded = __builtin_shufflevector(any, any, 0, 1, 2, 3) | __builtin_shufflevector(any, any, 4, 5, 6, 7);
-  return Any(folded);
 }
 
 #define KEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-KEL_AVX2_INLINE __m256i Pair(const uint16_t* a, const uint16_t* b) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a))),
-                                 _mm_load_si128(reinterpret_cast<const __m128i*>(b)), 1);
-}
 KEL_AVX2_INLINE __m256i Within8(__m256i v, __m256i low, __m256i width) {
   const __m256i x = _mm256_sub_epi8(v, low);
   return _mm256_cmpeq_epi32(_mm256_cmpeq_epi8(_mm256_min_epu8(x, width), x), _mm256_set1_epi32(-1));
@@ -183,32 +164,64 @@ KEL_AVX2_INLINE int32_t Sum8(__m256i v) {
 }
 #undef KEL_AVX2_INLINE
 
-// The rim's mix for `groups` groups of eight texels from at (strengths k, one per texel, tables
-// mix), as FlushAs does four at a time: the same integers lane by lane. Adds the changed texels
-// to *changed and each level's change to delta[level] (unless previewing, when nothing is
-// written); returns the changed texels as bits, texel i at bit i.
+// The rim's mix eight texels a step, texel i at strength k[i]: the weight is k or, by_alpha,
+// (k * alpha + 127) / 255 (as the tables FlushAs reads four at a time are made, so the same
+// integers lane by lane), the channels' targets `target`. Counts the changed texels and each
+// level's change (unless previewing, when nothing is written).
 template <int kLevels>
-__attribute__((target("avx2"))) uint64_t MixRim8(const uint16_t (*mix)[8], const int32_t* k, uint8_t* at,
-                                                 int32_t groups, bool preview, const u8x16* low, const u8x16* width,
-                                                 int level_count, int32_t* changed, int32_t* delta) {
-  const int levels = kLevels >= 0 ? kLevels : level_count;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i magic = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+struct Mix8 {
+  int levels;
+  bool by_alpha;
+  bool preview;
+  __m256i zero, magic, full, half, targets, spread_lo, spread_hi;
+  __m128i alphas;
   __m256i lows[RimPainter::kMaxLevels], widths[RimPainter::kMaxLevels], deltas[RimPainter::kMaxLevels];
-  for (int l = 0; l < levels; ++l) {
-    lows[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(low[l]));
-    widths[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(width[l]));
-    deltas[l] = zero;
+  __m256i same;
+  int32_t texels = 0;
+
+  __attribute__((target("avx2"))) Mix8(bool by_alpha_, uint16_t alpha, const uint16_t* target, bool preview_,
+                                       const u8x16* low, const u8x16* width, int level_count)
+      : levels(kLevels >= 0 ? kLevels : level_count), by_alpha(by_alpha_), preview(preview_) {
+    zero = _mm256_setzero_si256();
+    magic = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+    full = _mm256_set1_epi16(255);
+    half = _mm256_set1_epi16(127);
+    alphas = _mm_set1_epi16(static_cast<int16_t>(alpha));
+    const auto t = [&](int c) { return static_cast<int16_t>(target[c]); };
+    targets = _mm256_setr_epi16(t(0), t(1), t(2), t(3), t(0), t(1), t(2), t(3), t(0), t(1), t(2), t(3), t(0), t(1),
+                                t(2), t(3));
+    // Each texel's weight over its four channel words, for the unpacked texels 0, 1 | 4, 5 and
+    // 2, 3 | 6, 7.
+    spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10,
+                                 11, 10, 11, 10, 11);
+    spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12, 13, 12, 13, 14,
+                                 15, 14, 15, 14, 15, 14, 15);
+    for (int l = 0; l < levels; ++l) {
+      lows[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(low[l]));
+      widths[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(width[l]));
+      deltas[l] = zero;
+    }
+    same = zero;
   }
-  __m256i same = zero;
-  uint64_t bits = 0;
-  for (int32_t g = 0; g < groups; ++g, at += 32, k += 8) {
+
+  // Eight texels from at; bit i of the result: texel i changed.
+  __attribute__((target("avx2"), always_inline)) inline uint32_t Group(const int32_t* k, uint8_t* at) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    // Unpacking works within each half: the low words hold texels 0, 1 | 4, 5, the high 2, 3 | 6, 7.
-    const __m256i e04 = Pair(mix[k[0]], mix[k[4]]), e15 = Pair(mix[k[1]], mix[k[5]]);
-    const __m256i e26 = Pair(mix[k[2]], mix[k[6]]), e37 = Pair(mix[k[3]], mix[k[7]]);
-    const __m256i keep_lo = _mm256_unpacklo_epi64(e04, e15), add_lo = _mm256_unpackhi_epi64(e04, e15);
-    const __m256i keep_hi = _mm256_unpacklo_epi64(e26, e37), add_hi = _mm256_unpackhi_epi64(e26, e37);
+    const __m256i kv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k));
+    return Group(kv, p, at);
+  }
+  __attribute__((target("avx2"), always_inline)) inline uint32_t Group(__m256i kv, __m256i p, uint8_t* at) {
+    __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(kv), _mm256_extracti128_si256(kv, 1));
+    if (by_alpha) {
+      // (k * alpha + 127) / 255, below 65153, so Div255 is exact.
+      w = _mm_add_epi16(_mm_mullo_epi16(w, alphas), _mm256_castsi256_si128(half));
+      w = _mm_srli_epi16(_mm_mulhi_epu16(w, _mm256_castsi256_si128(magic)), 7);
+    }
+    const __m256i ww = _mm256_broadcastsi128_si256(w);
+    const __m256i w_lo = _mm256_shuffle_epi8(ww, spread_lo), w_hi = _mm256_shuffle_epi8(ww, spread_hi);
+    const __m256i keep_lo = _mm256_sub_epi16(full, w_lo), keep_hi = _mm256_sub_epi16(full, w_hi);
+    const __m256i add_lo = _mm256_add_epi16(_mm256_mullo_epi16(w_lo, targets), half);
+    const __m256i add_hi = _mm256_add_epi16(_mm256_mullo_epi16(w_hi, targets), half);
     __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), keep_lo), add_lo);
     __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), keep_hi), add_hi);
     lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, magic), 7);  // Div255
@@ -216,17 +229,68 @@ __attribute__((target("avx2"))) uint64_t MixRim8(const uint16_t (*mix)[8], const
     const __m256i o = _mm256_packus_epi16(lo, hi);
     const __m256i eq = _mm256_cmpeq_epi32(p, o);
     same = _mm256_sub_epi32(same, eq);
-    bits |= static_cast<uint64_t>(~_mm256_movemask_ps(_mm256_castsi256_ps(eq)) & 0xff) << (8 * g);
-    if (preview) continue;
+    texels += 8;
+    const auto bits = static_cast<uint32_t>(~_mm256_movemask_ps(_mm256_castsi256_ps(eq)) & 0xff);
+    if (preview) return bits;
     for (int l = 0; l < levels; ++l) {
       deltas[l] = _mm256_add_epi32(deltas[l],
                                    _mm256_sub_epi32(Within8(o, lows[l], widths[l]), Within8(p, lows[l], widths[l])));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o);
+    return bits;
   }
-  *changed += 8 * groups - Sum8(same);
-  for (int l = 0; l < levels; ++l) delta[l] += Sum8(deltas[l]);
-  return bits;
+
+  __attribute__((target("avx2"))) void Sums(int32_t* changed, int32_t* delta) const {
+    *changed += texels - Sum8(same);
+    for (int l = 0; l < levels; ++l) delta[l] += Sum8(deltas[l]);
+  }
+};
+
+// The pieces' mixes eight texels a step: for each piece, its changed texels as bits (texel xa + i
+// at bit i) in bits[i] and how many of its texels are done in done[i] (all but where its last
+// eight would run past the texture's end). Pieces at no strength are skipped.
+// Adds the changed texels to *changed_out and each level's change to delta_out[level].
+template <int kLevels>
+__attribute__((target("avx2"))) void MixPieces8(bool by_alpha, uint16_t alpha, const uint16_t* target, bool preview,
+                                                const u8x16* low, const u8x16* width, int level_count,
+                                                const RimPainter::Piece* pieces, int queued, const int32_t* k_all,
+                                                uint8_t* pixels, const uint8_t* pixels_end, size_t row_bytes,
+                                                int32_t* done, uint64_t* bits, int32_t* changed_out,
+                                                int32_t* delta_out) {
+  Mix8<kLevels> mix(by_alpha, alpha, target, preview, low, width, level_count);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < queued; ++i) {
+    const RimPainter::Piece& piece = pieces[i];
+    const int32_t n = piece.n;
+    const int32_t* const k = k_all + piece.at;
+    uint8_t* const at = pixels + static_cast<size_t>(piece.y) * row_bytes + 4 * static_cast<size_t>(piece.xa);
+    // Lanes past the piece read the next piece's strengths (or spare lanes): only the last few
+    // texels' eight has them, and takes them as 0.
+    __m256i any = _mm256_setzero_si256();
+    int32_t whole = 0;
+    for (; whole + 8 <= n; whole += 8) {
+      any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + whole)));
+    }
+    const __m256i tail_lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - whole), lane);
+    const __m256i tail_k = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + whole)), tail_lanes);
+    any = _mm256_or_si256(any, tail_k);
+    int32_t j = 0;
+    uint64_t changed = 0;
+    if (_mm256_testz_si256(any, any)) {
+      j = n;  // nothing to do at no strength (rows at the edge of reach)
+    } else {
+      for (; j < whole; j += 8) changed |= static_cast<uint64_t>(mix.Group(k + j, at + 4 * j)) << j;
+      if (j < n && at + 4 * j + 32 <= pixels_end) {
+        // The last few as one more eight, its lanes past the piece at strength 0.
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 4 * j));
+        changed |= static_cast<uint64_t>(mix.Group(tail_k, p, at + 4 * j)) << j;
+        j = n;
+      }
+    }
+    done[i] = j;
+    bits[i] = changed;
+  }
+  mix.Sums(changed_out, delta_out);
 }
 
 #endif
@@ -244,11 +308,11 @@ RimPainter::StrengthsFn RimPainter::Strengths(bool identity, bool wide) {
 RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center,
                        const uint8_t reference[4], const int32_t* levels, int level_count, uint8_t* pixels,
                        const TexelGrid& grid, bool preview)
-    : _pixels(pixels),
+    : _grid(grid),
+      _pixels(pixels),
       _preview(preview),
       _pixels_end(pixels + 4 * static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height())),
       _texture_width(grid.Width()) {
-  _terms.grid = &grid;
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) _terms.m[c * 3 + r] = linear[c][r];
     _terms.center[c] = center[c];
@@ -280,6 +344,11 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   const PaintBlend mode = blender.Mode();
   const int32_t alpha = blender.Source(3);
   _lift = mode == PaintBlend::add;
+  _by_alpha = mode == PaintBlend::normal;
+  _alpha = static_cast<uint16_t>(alpha);
+  for (int c = 0; c < 4; ++c) {
+    _target[c] = static_cast<uint16_t>(mode == PaintBlend::normal && c == 3 ? 255 : blender.Source(c));
+  }
   _terms.top_k = std::clamp(blender.Strength(1.0f), 0, 255);
   for (int32_t k = 0; k <= _terms.top_k; ++k) {
     const int32_t ka = (k * alpha + 127) / 255;
@@ -297,18 +366,47 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
 }
 
 void RimPainter::Add(int32_t y, int32_t xa, int32_t xb) {
-  for (int32_t chunk = xa & ~7; chunk < xb; chunk += kPiece) {
-    if (_queued == kQueue) Flush();
-    const int32_t end = std::min(xb, chunk + kPiece);
-    _pieces[_queued++] = Piece{y, chunk, end, xa, xb};
-    // Its points are fetched now, to be there when the queue is painted: each eight's first and
-    // last byte.
-    for (int32_t gx = chunk; gx < end; gx += 8) {
-      const Vec3* at = &_terms.grid->Points()[_terms.grid->PointIndex(gx, y)];
-      __builtin_prefetch(at);
-      __builtin_prefetch(&at[7].z);
+  // The points are read when the queue is painted (the hardware fetches them ahead along each
+  // band well enough; fetching them here as well only slowed the rows down).
+  for (int32_t x = xa; x < xb; x += kPiece) {
+    const int32_t n = std::min(kPiece, xb - x);
+    if (_queued == kQueue || _texels + n > kTexels) Flush();
+    _pieces[_queued++] = Piece{y, x, n, _texels};
+    _texels += n;
+  }
+}
+
+void RimPainter::Gather() {
+  const Vec3* const points = _grid.Points();
+  const float* const points_end = &points[0].x + 3 * _grid.PointCount();
+  int32_t found = 0;  // texels whose strengths are found
+  for (int i = 0; i < _queued; ++i) {
+    const Piece& p = _pieces[i];
+    // The strengths of the eights gathered before this piece, while its points load.
+    if (const int32_t ready = p.at & ~7; ready - found >= 128) {
+      _strengths(_terms, &_xyz[3 * found], ready - found, &_k[found]);
+      found = ready;
+    }
+    float* to = &_xyz[3 * p.at];
+    for (int32_t bx = p.xa; bx < p.xa + p.n;) {
+      const int32_t band_end = std::min(p.xa + p.n, (bx / TexelGrid::kBand + 1) * TexelGrid::kBand);
+      const float* from = &points[_grid.PointIndex(bx, p.y)].x;
+      const int32_t floats = 3 * (band_end - bx);
+      // Four floats a step; the last step may copy up to three floats more (the next piece's
+      // copy or the padding below overwrites them), except at the very end of the points.
+      if (from + ((floats + 3) & ~3) <= points_end) {
+        for (int32_t f = 0; f < floats; f += 4) std::memcpy(to + f, from + f, 16);
+      } else {
+        std::memcpy(to, from, sizeof(float) * static_cast<size_t>(floats));
+      }
+      to += floats;
+      bx = band_end;
     }
   }
+  // The lanes past the last texel up to a multiple of 8 take finite points (their strengths are
+  // never read).
+  std::fill(&_xyz[3 * _texels], &_xyz[3 * (_texels + 8)], 0.0f);
+  _strengths(_terms, &_xyz[3 * found], _texels - found, &_k[found]);
 }
 
 void RimPainter::Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
@@ -330,6 +428,9 @@ void RimPainter::Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1,
 
 void RimPainter::Flush() {
   if (_queued == 0) return;
+  // First every strength of every piece, side by side: no lane of the float work is wasted, and
+  // none of it waits on painting.
+  Gather();
   const auto as = [&](auto lift) {
     constexpr bool kLift = decltype(lift)::value;
     switch (_levels) {
@@ -345,22 +446,15 @@ void RimPainter::Flush() {
   };
   _lift ? as(std::true_type{}) : as(std::false_type{});
   _queued = 0;
+  _texels = 0;
 }
 
 template <int kLevels, bool kLift>
 void RimPainter::FlushAs() {
   const int levels = kLevels >= 0 ? kLevels : _levels;
   const int queued = _queued;
-  // First every strength of every piece: no piece's float work waits on painting another, nor
-  // the points' loads.
-  bool any[kQueue];
-  for (int i = 0; i < queued; ++i) {
-    const Piece& p = _pieces[i];
-    any[i] = _strengths(_terms, p.y, p.chunk, p.end, p.xa, p.xb, _k[i]);
-  }
-
-  // Then the blend at each texel's strength, from the tables, in groups of four texels from a
-  // multiple of 4 on: no per-texel branch, and a lane at strength 0 comes out as it went in.
+  // The blend at each texel's strength: eight texels a step where the machine has AVX2, else
+  // four from the tables. A lane beyond its piece takes strength 0 and comes out as it went in.
   // Constants in locals: texel writes could alias anything the painter points to.
   const bool preview = _preview;
   uint8_t* const pixels = _pixels;
@@ -375,35 +469,32 @@ void RimPainter::FlushAs() {
     delta[l] = i32x4{};
   }
   i32x4 changed = {};
+  // Where the machine has AVX2, first every piece eight texels a step, as far as they go.
+  int32_t wide_done[kQueue];
+  uint64_t wide_bits[kQueue];
+  bool wide = false;
+  int32_t wide_changed = 0;
+  int32_t wide_delta[kMaxLevels] = {};
 #ifdef KEL_RIM_AVX2
-  const bool wide = _wide;
+  if constexpr (!kLift) {
+    wide = _wide;
+    if (wide) {
+      MixPieces8<kLevels>(_by_alpha, _alpha, _target, preview, low, width, levels, _pieces, queued, _k, pixels,
+                          pixels_end, row_bytes, wide_done, wide_bits, &wide_changed, wide_delta);
+    }
+  }
 #endif
   int32_t x0 = _x1 < 0 ? texture_width : _x0, x1 = _x1, y0 = _x1 < 0 ? INT32_MAX : _y0, y1 = _y1;
   for (int i = 0; i < queued; ++i) {
-    if (!any[i]) continue;
-    const int32_t y = _pieces[i].y, chunk = _pieces[i].chunk, end = _pieces[i].end, xa = _pieces[i].xa;
-    const int32_t* const strengths = _k[i];
+    const int32_t y = _pieces[i].y, xa = _pieces[i].xa, n = _pieces[i].n;
+    const int32_t* const strengths = &_k[_pieces[i].at];
     uint8_t* const row_pixels = pixels + static_cast<size_t>(y) * row_bytes;
-    uint64_t chunk_changed = 0;  // bit i: texel chunk + i changed
-    int32_t gx = std::max(chunk, xa & ~3);
-#ifdef KEL_RIM_AVX2
-    if constexpr (!kLift) {
-      // Eights wholly inside the piece (so inside the texture) where the machine has AVX2.
-      if (wide && gx + 8 <= end) {
-        const int32_t groups = (end - gx) / 8;
-        int32_t piece_delta[kMaxLevels] = {};
-        int32_t piece_changed = 0;
-        chunk_changed |= MixRim8<kLevels>(_mix, &strengths[gx - chunk], row_pixels + 4 * gx, groups, preview, low,
-                                          width, levels, &piece_changed, piece_delta)
-                         << (gx - chunk);
-        changed[0] += piece_changed;
-        for (int l = 0; l < levels; ++l) delta[l][0] += piece_delta[l];
-        gx += 8 * groups;
-      }
-    }
-#endif
-    for (; gx < end; gx += 4) {
-      const int32_t* k = &strengths[gx - chunk];
+    uint64_t piece_changed = wide ? wide_bits[i] : 0;  // bit i: texel xa + i changed
+    int32_t done = wide ? wide_done[i] : 0;
+    for (; done < n; done += 4) {
+      const int32_t gx = xa + done;
+      int32_t k[4];
+      for (int32_t j = 0; j < 4; ++j) k[j] = done + j < n ? strengths[done + j] : 0;
       uint8_t* at = row_pixels + 4 * gx;
       // Near the texture's end a group may run past it: only the row's own texels are read then.
       const bool whole = at + 16 <= pixels_end;
@@ -428,20 +519,22 @@ void RimPainter::FlushAs() {
       }
       const i32x4 ch = ChangedLanes(p, o);
       changed -= ch;
-      chunk_changed |= static_cast<uint64_t>(LaneBits(ch)) << (gx - chunk);
+      piece_changed |= static_cast<uint64_t>(LaneBits(ch)) << done;
       if (preview) continue;
       for (int l = 0; l < levels; ++l) delta[l] += Within(o, low[l], width[l]) - Within(p, low[l], width[l]);
       if (whole) Store(at, o);
       else StorePart(at, o, in_row);
     }
-    if (chunk_changed == 0) continue;
-    x0 = std::min(x0, chunk + std::countr_zero(chunk_changed));
-    x1 = std::max(x1, chunk + 63 - std::countl_zero(chunk_changed));
+    if (piece_changed == 0) continue;
+    x0 = std::min(x0, xa + std::countr_zero(piece_changed));
+    x1 = std::max(x1, xa + 63 - std::countl_zero(piece_changed));
     y0 = std::min(y0, y);
     y1 = std::max(y1, y);
   }
   _changed += Sum(changed);
   for (int l = 0; l < levels; ++l) _delta[l] += Sum(delta[l]);
+  _changed += wide_changed;
+  for (int l = 0; l < levels; ++l) _delta[l] += wide_delta[l];
   if (x1 >= 0) {
     _x0 = x0, _x1 = x1, _y0 = y0, _y1 = y1;
   }

@@ -2,8 +2,9 @@
 // Painting the fading rim of a soft stamp: each texel's strength from its own distance, with the
 // float operations of Blender::Apply in the same order (so the same bits), eight texels at a time
 // where the machine has AVX2 and four elsewhere; then the blend, the changed count and every
-// counter's change in integers, four texels at a time, as a run does. The rows of a stamp are
-// queued and painted many at once: all their strengths first, then all their blends.
+// counter's change in integers, as a run does. The rows of a stamp are queued and painted many at
+// once: their points are gathered side by side (so every lane of the float work is a rim texel),
+// all their strengths found, then all their blends made.
 //
 // A soft stamp's rim is thousands of texels, each at its own strength; painted one by one they
 // cost several times the rest of the stamp.
@@ -39,9 +40,8 @@ class RimPainter {
   /// [x0, x1] x [y0, y1] to every changed texel.
   void Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1);
 
-  /// What finding the strengths of a row's texels needs: the distance and strength terms.
+  /// What finding the strengths of texels needs: the distance and strength terms.
   struct Terms {
-    const TexelGrid* grid;
     float m[9];  // the linear part, column by column
     float center[3];
     float r2;
@@ -49,28 +49,32 @@ class RimPainter {
     float strength, hardness, inv_radius;
     int32_t top_k;  // the largest strength any texel takes
   };
-  /// Writes the strength of texels [chunk, chunk_end) of row y to out (0 outside [xa, xb), beyond
-  /// the radius or at no strength); chunk is a multiple of 8, the span at most 64 texels. Returns
-  /// whether any is above 0.
-  using StrengthsFn = bool (*)(const Terms& terms, int32_t y, int32_t chunk, int32_t chunk_end, int32_t xa,
-                               int32_t xb, int32_t* out);
+  /// Writes the strength of `count` texels to out (0 beyond the radius or at no strength), from
+  /// their points `xyz` (x, y, z of each, one after the other). Both are read or written up to
+  /// `count` rounded up to 8 (the points there must be numbers).
+  using StrengthsFn = void (*)(const Terms& terms, const float* xyz, int32_t count, int32_t* out);
   /// The ways of finding strengths, all giving the same bytes: for a linear part that is the
   /// identity or any, four or eight texels at a time; null for eight where the machine lacks AVX2.
   static StrengthsFn Strengths(bool identity, bool wide);
 
- private:
-  // A piece of a queued row: texels [chunk, end) (chunk a multiple of 8, at most 64 texels) of
-  // row y, painted where they lie in [xa, xb).
+  /// A piece of a queued row: texels [xa, xa + n) of row y (n at most 64), whose points and
+  /// strengths are at `at` in the queue's arrays.
   struct Piece {
-    int32_t y, chunk, end, xa, xb;
+    int32_t y, xa, n, at;
   };
-  static constexpr int kQueue = 48;
+
+ private:
+  static constexpr int kQueue = 64;
   static constexpr int32_t kPiece = 64;
+  static constexpr int32_t kTexels = 512;  // texels the queue holds
 
   void Flush();
   template <int kLevels, bool kLift>
   void FlushAs();
+  // Copies the points of the queued pieces side by side into _xyz and finds their strengths.
+  void Gather();
 
+  const TexelGrid& _grid;
   uint8_t* _pixels;
   bool _preview;
   const uint8_t* _pixels_end;
@@ -85,13 +89,20 @@ class RimPainter {
   bool _lift = false;
   alignas(16) uint16_t _mix[256][8];
   uint32_t _lift_bytes[256];
+  // The same mix worked out per texel eight at a time (AVX2): the weight is k, or for normal
+  // (k * alpha + 127) / 255; the target per channel.
+  bool _by_alpha = false;
+  uint16_t _alpha = 0;
+  uint16_t _target[4] = {};
   int _levels = 0;
   span::u8x16 _low[kMaxLevels];
   span::u8x16 _width[kMaxLevels];
-  // The queue, and the strengths of its pieces once found.
+  // The queue: its pieces, their points side by side, and their strengths once found.
   int _queued = 0;
+  int32_t _texels = 0;
   Piece _pieces[kQueue];
-  alignas(32) int32_t _k[kQueue][kPiece];
+  alignas(32) float _xyz[3 * (kTexels + 8)];
+  alignas(32) int32_t _k[kTexels + 8];
   // What the painted pieces changed: texels, counts per level, and their bounds.
   int32_t _changed = 0;
   int32_t _delta[kMaxLevels] = {};

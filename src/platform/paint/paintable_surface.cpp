@@ -297,13 +297,14 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
         const FlatRegions::Bounds bounds = flat.ReachBounds(region, linear, condition, reach2, core2);
         flat.ForEachRow(static_cast<int32_t>(r), linear, center, bounds,
                         [&](int32_t y, int32_t xa, int32_t xb, int32_t ca, int32_t cb) {
-                          // The row after next is fetched while this one is painted: its two ends
-                          // (the hardware follows on along the row from there).
-                          if (y + 2 < height) {
+                          // A row a few ahead is fetched while this one is painted: every line
+                          // of this row's stretch there (rows ahead reach about as far).
+                          if (y + 3 < height) {
                             const uint8_t* ahead =
-                                pixels + (static_cast<size_t>(y + 2) * row + static_cast<size_t>(xa)) * 4;
-                            __builtin_prefetch(ahead, 1);
-                            __builtin_prefetch(ahead + (xb - xa) * 4, 1);
+                                pixels + (static_cast<size_t>(y + 3) * row + static_cast<size_t>(xa)) * 4;
+                            const uint8_t* const ahead_end = ahead + (xb - xa) * 4;
+                            for (; ahead < ahead_end; ahead += 64) __builtin_prefetch(ahead, 1);
+                            __builtin_prefetch(ahead_end, 1);
                           }
                           if (xa < ca || cb < xb) paint_rims(y, xa, ca, cb, xb);
                           if (ca == cb) return;
