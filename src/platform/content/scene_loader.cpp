@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -411,36 +412,47 @@ class Builder {
     }
   }
 
+  // Refuses a field of `j` that is neither one every object has nor `extra` (the kind's own
+  // fields); `kind` names the kind in the message ("object", "prefab instance").
+  void CheckFields(const Json& j, std::initializer_list<const char*> extra, const char* kind, const std::string& file,
+                   const std::string& ptr) {
+    static const char* kCommon[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+                                    "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : kCommon) known = known || it.key() == k;
+      for (const char* k : extra) known = known || it.key() == k;
+      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), std::string("unknown ") + kind + " field \"" + it.key() + "\"");
+    }
+  }
+
+  // What an object, prefab instance or model instance says of itself, read onto `o` once it is
+  // built: where it came from, its transform and id, its own components and children, and (for
+  // instances) the overrides of what the prefab or model built.
+  void ReadOwnFields(const Json& j, SceneObject& o, Scope& scope, const std::string& file, const std::string& base_dir,
+                     const std::string& ptr) {
+    NoteObject(o, file, ptr);
+    ReadTransformFields(j, o, file, ptr);
+    RegisterId(j, o, scope, file, ptr);
+    if (j.contains("components")) AddComponents(j["components"], o, scope, file, ptr + "/components");
+    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, o);
+    if (j.contains("overrides")) ApplyOverrides(j["overrides"], o, scope, file, base_dir, ptr + "/overrides");
+  }
+
   SceneObject* BuildObject(const Json& j, const std::string& file, const std::string& base_dir, const std::string& ptr,
                            Scope& scope, SceneObject* parent) {
     if (!j.is_object()) Fail(file, ptr, "an object is a JSON object, found " + detail::JsonKind(j));
     if (j.contains("prefab")) return BuildPrefabInstance(j, file, base_dir, ptr, scope, parent);
     if (j.contains("model")) return BuildModelInstance(j, file, base_dir, ptr, scope, parent);
-    static const char* kKeys[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown object field \"" + it.key() + "\"");
-    }
+    CheckFields(j, {}, "object", file, ptr);
     SceneObject* o = _scene.CreateObject("Object", parent);
-    NoteObject(*o, file, ptr);
-    ReadTransformFields(j, *o, file, ptr);
-    RegisterId(j, *o, scope, file, ptr);
-    if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
-    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, *o);
+    ReadOwnFields(j, *o, scope, file, base_dir, ptr);
     return o;
   }
 
   SceneObject* BuildPrefabInstance(const Json& j, const std::string& file, const std::string& base_dir,
                                    const std::string& ptr, Scope& scope, SceneObject* parent) {
-    static const char* kKeys[] = {"prefab", "name", "id", "tag", "layer", "active", "position", "rotation",
-                                  "scale", "overrides", "children", "components"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown prefab instance field \"" + it.key() + "\"");
-    }
+    CheckFields(j, {"prefab", "overrides"}, "prefab instance", file, ptr);
     const std::string path = PrefabPath(j, base_dir, file, ptr);
     for (const std::string& open : _prefab_stack) {
       if (open == path) Fail(file, ptr + "/prefab", "prefab cycle: \"" + path + "\" includes itself");
@@ -455,14 +467,8 @@ class Builder {
     SceneObject* o = BuildObject(prefab["object"], path, std::filesystem::path(path).parent_path().string(), "/object",
                                  inner, parent);
     _prefab_stack.pop_back();
-    NoteObject(*o, file, ptr);
-
     // The instance's own fields override the prefab root's.
-    ReadTransformFields(j, *o, file, ptr);
-    RegisterId(j, *o, scope, file, ptr);
-    if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
-    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, *o);
-    if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, scope, file, base_dir, ptr + "/overrides");
+    ReadOwnFields(j, *o, scope, file, base_dir, ptr);
     return o;
   }
 
@@ -470,13 +476,7 @@ class Builder {
   // named after the file; the rest reads like a prefab instance.
   SceneObject* BuildModelInstance(const Json& j, const std::string& file, const std::string& base_dir,
                                   const std::string& ptr, Scope& scope, SceneObject* parent) {
-    static const char* kKeys[] = {"model", "name", "id", "tag", "layer", "active", "position", "rotation",
-                                  "scale", "overrides", "children", "components"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), "unknown model instance field \"" + it.key() + "\"");
-    }
+    CheckFields(j, {"model", "overrides"}, "model instance", file, ptr);
     if (!j["model"].is_string()) Fail(file, ptr + "/model", "expected the model file's path");
     const std::string given = j["model"].get<std::string>();
     const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::path(base_dir) / given);
@@ -489,12 +489,7 @@ class Builder {
     }
     SceneObject* o = _scene.CreateObject(path.stem().string(), parent);
     ModelBuilder::Build(*cached->second, *o);
-    NoteObject(*o, file, ptr);
-    ReadTransformFields(j, *o, file, ptr);
-    RegisterId(j, *o, scope, file, ptr);
-    if (j.contains("components")) AddComponents(j["components"], *o, scope, file, ptr + "/components");
-    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, *o);
-    if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, scope, file, base_dir, ptr + "/overrides");
+    ReadOwnFields(j, *o, scope, file, base_dir, ptr);
     return o;
   }
 
