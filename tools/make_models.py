@@ -169,16 +169,20 @@ def cylinder(radius, height, segments=10, centre=(0, 0, 0), axis="y", top_radius
     return s.outward(c)
 
 
-def ball(radius, centre=(0, 0, 0), rings=5, segments=8, squash=1.0):
-    """A low-poly sphere (`squash` < 1 flattens it)."""
-    c = list(centre)
-
+def sphere_points(c, radius, squash, ring_step, segments):
+    """The corner (ring i, segment j) of a low-poly sphere about c, ring i at i * ring_step from the top."""
     def p(i, j):
-        th = math.pi * i / rings
+        th = ring_step * i
         ph = 2 * math.pi * j / segments
         return add(c, [radius * math.sin(th) * math.cos(ph), radius * math.cos(th) * squash,
                        radius * math.sin(th) * math.sin(ph)])
+    return p
 
+
+def ball(radius, centre=(0, 0, 0), rings=5, segments=8, squash=1.0):
+    """A low-poly sphere (`squash` < 1 flattens it)."""
+    c = list(centre)
+    p = sphere_points(c, radius, squash, math.pi / rings, segments)
     s = Shape()
     for i in range(rings):
         for j in range(segments):
@@ -195,13 +199,7 @@ def ball(radius, centre=(0, 0, 0), rings=5, segments=8, squash=1.0):
 def dome(radius, centre=(0, 0, 0), rings=3, segments=10, squash=1.0):
     """The upper half of a sphere with a flat bottom at `centre`."""
     c = list(centre)
-
-    def p(i, j):
-        th = (math.pi / 2) * i / rings
-        ph = 2 * math.pi * j / segments
-        return add(c, [radius * math.sin(th) * math.cos(ph), radius * math.cos(th) * squash,
-                       radius * math.sin(th) * math.sin(ph)])
-
+    p = sphere_points(c, radius, squash, (math.pi / 2) / rings, segments)
     s = Shape()
     for i in range(rings):
         for j in range(segments):
