@@ -104,17 +104,25 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   std::unique_ptr<Window> win(new Window());
   SDL_GLContext context = nullptr;
   int samples = options.samples < 0 ? 4 : (options.samples > 1 ? options.samples : 0);
-  SDL_Window* w = TryCreate(options, samples, context);
-  if (!w && samples > 1) {
-    samples = 0;
-    w = TryCreate(options, 0, context);
-  }
-  if (!w) {
-    error = std::string("no OpenGL ES 3.0 window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  SDL_GL_MakeCurrent(w, context);
+  // The window with `want` samples, else without multisampling, its context made current; none
+  // (with `error` said and video shut) when neither opens.
+  const auto open = [&](int want) -> SDL_Window* {
+    SDL_Window* made = TryCreate(options, want, context);
+    if (!made && want > 1) {
+      want = 0;
+      made = TryCreate(options, 0, context);
+    }
+    if (!made) {
+      error = std::string("no OpenGL ES 3.0 window: ") + SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    samples = want;
+    SDL_GL_MakeCurrent(made, context);
+    return made;
+  };
+  SDL_Window* w = open(samples);
+  if (!w) return nullptr;
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = renderer ? renderer : "";
   win->_renderer = name;
@@ -124,14 +132,8 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     // Software multisampling shades every sample: draw without it.
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(w);
-    samples = 0;
-    w = TryCreate(options, 0, context);
-    if (!w) {
-      error = std::string("no OpenGL ES 3.0 window: ") + SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      return nullptr;
-    }
-    SDL_GL_MakeCurrent(w, context);
+    w = open(0);
+    if (!w) return nullptr;
   }
   win->_window = w;
   win->_context = context;

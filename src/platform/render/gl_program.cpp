@@ -3,10 +3,22 @@
 #include <epoxy/gl.h>
 
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace kel {
 namespace {
+
+// The info log of a shader or program, read with its pair of GL queries.
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint id, GetIv get_iv, GetLog get_log) {
+  GLint len = 0;
+  get_iv(id, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<size_t>(std::max(len, 1)));
+  get_log(id, len, nullptr, log.data());
+  return log.data();
+}
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
@@ -15,11 +27,8 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<size_t>(std::max(len, 1)));
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+            InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     return 0;
   }
@@ -54,11 +63,7 @@ bool GlProgram::Build(const char* vertex, const char* fragment, std::string& err
   GLint ok = 0;
   glGetProgramiv(_id, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(_id, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<size_t>(std::max(len, 1)));
-    glGetProgramInfoLog(_id, len, nullptr, log.data());
-    error = std::string("link: ") + log.data();
+    error = "link: " + InfoLog(_id, glGetProgramiv, glGetProgramInfoLog);
     return false;
   }
   return true;
