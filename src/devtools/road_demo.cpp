@@ -31,6 +31,9 @@ constexpr int kFramesAfterWin = 300;  // 5 s of the finished road before the run
 constexpr float kArrive = 0.9f;       // a row point counts as reached this close
 constexpr float kRowGap = 0.9f;       // between painting rows; the brushes paint 1.2 to 1.5 wide
 constexpr float kOverrun = 0.9f;      // rows run this far past the surfaces, room to turn
+// What an errand or the painting answers to keep the worker where it is, so nothing after it in
+// the frame's decision sends it elsewhere (no screen point is negative).
+constexpr kel::Vec2 kStandStill{-1.0f, -1.0f};
 constexpr float kDetour = 6.5f;       // money lying this close is worth leaving the rows for
 constexpr float kStreetHalf = 7.0f;   // the street between the house rows, |z| up to this
 constexpr float kTownStartX = -12.0f; // the houses begin here; the yard before it is open
@@ -47,10 +50,7 @@ RoadPilot::RoadPilot(kel::Scene& scene) : _scene(scene) {
   _repair = scene.FindFirst<ZUB_Repair>();
   std::vector<ZUB_Holder*> holders;
   scene.FindAll<ZUB_Holder>(holders, true);
-  for (ZUB_Holder* h : holders) {
-    _holders.emplace_back(h);
-    _holder_at.push_back(h->transform().Position());
-  }
+  for (ZUB_Holder* h : holders) _holders.emplace_back(h);
   std::vector<ZUB_Stuf*> items;
   scene.FindAll<ZUB_Stuf>(items, true);
   for (ZUB_Stuf* s : items) _items.emplace_back(s);
@@ -125,11 +125,12 @@ std::optional<kel::Vec2> RoadPilot::Errand(int32_t money) {
   for (size_t i = 0; i < _holders.size(); ++i) {
     const ZUB_Holder* h = _holders[i].Get();
     if (!h || h->_finished || money <= 0) continue;
-    const bool paying = Near(_holder_at[i], 1.4f) && h->_num > 0;
+    const kel::Vec3 at = h->transform().Position();
+    const bool paying = Near(at, 1.4f) && h->_num > 0;
     const bool wait_for_bots = i > 0 && _hire_bots && !_bots_hired;
     if (!paying && (money < h->NUM_NEED - h->_num || wait_for_bots)) continue;
-    if (Near(_holder_at[i], 0.5f)) return kel::Vec2(-1.0f);  // stand still in it
-    return DriveTo(_holder_at[i]);
+    if (Near(at, 0.5f)) return kStandStill;  // in it while it takes the money
+    return DriveTo(at);
   }
   // Money lying close by, on the way between rows (not while heading for a refill).
   if (_filling) return std::nullopt;
@@ -158,7 +159,7 @@ std::optional<kel::Vec2> RoadPilot::Paint() {
       _rows.clear();
     } else {
       const kel::Vec3 source = NearestSource();
-      if (Near(source, 0.6f)) return kel::Vec2(-1.0f);  // stand in the pile while the heap fills
+      if (Near(source, 0.6f)) return kStandStill;  // in the pile while the heap fills
       return DriveTo(source);
     }
   }
@@ -197,7 +198,7 @@ std::optional<kel::Vec2> RoadPilot::Decide() {
   std::optional<kel::Vec2> finger = standing_in_source ? std::nullopt : Errand(money);
   if (_phase != Phase::play) return std::nullopt;
   if (!finger) finger = Paint();
-  if (finger && finger->x < 0.0f) return std::nullopt;  // stand still
+  if (finger == kStandStill) return std::nullopt;  // the finger lifted: the worker stops
   return finger;
 }
 

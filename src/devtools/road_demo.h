@@ -66,7 +66,6 @@ class RoadPilot : public kel::SceneSystem {
   kel::Ref<ZUB_Repair> _repair;
   kel::Ref<ZUB_BlockUnion> _union;  // the union being repaired
   std::vector<kel::Ref<ZUB_Holder>> _holders;
-  std::vector<kel::Vec3> _holder_at;
   std::vector<kel::Ref<ZUB_Stuf>> _items;
   std::vector<kel::Ref<ZUB_Sources>> _sources;
   kel::Vec3 _shop_at{0.0f};
