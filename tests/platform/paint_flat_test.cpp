@@ -190,6 +190,123 @@ TEST(PaintRims, EveryWayOfFindingStrengthsGivesApplysByte) {
   EXPECT_GE(ways_run, 3750);
 }
 
+TEST(PaintRims, GuessesFromTheMapGiveTheRulesByteOrStayOpen) {
+  // Grids of texels around soft stamps, their points off their map by up to a residual (none, a
+  // float's rounding, a hundredth of a texel), through the identity or a turned and stretched
+  // linear part: wherever a guess from the map distance settles a texel's byte, it is the byte
+  // the rule gives the texel's own point. A margin too thin for the error it is given shows here.
+  std::mt19937 rng(23);
+  const auto unit = [&rng] { return static_cast<double>(rng() % 1000001u) / 1000000.0; };
+  const auto ball = [&](double radius) {
+    glm::dvec3 v;
+    do {
+      v = glm::dvec3(unit(), unit(), unit()) * 2.0 - 1.0;
+    } while (glm::dot(v, v) > 1.0);
+    return v * radius;
+  };
+  int64_t settled = 0, open = 0;
+  int guesses_made = 0;
+  for (int trial = 0; trial < 240; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const bool identity = trial % 2 == 0;
+    glm::mat3 linear(1.0f);
+    if (!identity) {
+      const glm::mat4 m = glm::rotate(glm::mat4(1.0f), static_cast<float>(6.0 * unit()),
+                                      glm::normalize(Vec3(static_cast<float>(unit()), 1.0f, static_cast<float>(unit()))));
+      linear = glm::mat3(m) * glm::mat3(glm::scale(
+                                  glm::mat4(1.0f), Vec3(static_cast<float>(0.5 + unit()), static_cast<float>(0.5 + unit()), 1.0f)));
+    }
+    kel::PaintStamp stamp;
+    stamp.radius = static_cast<float>(0.05 + 3.0 * unit());
+    stamp.strength = trial % 5 == 0 ? 1.0f : static_cast<float>(0.05 + 0.95 * unit());
+    stamp.hardness = trial % 7 == 0 ? 0.0f : static_cast<float>(0.95 * unit());
+    const paint::Blender blender(stamp);
+    paint::RimPainter::Terms terms{};
+    const Vec3 center = Vec3(ball(5.0));
+    for (int c = 0; c < 3; ++c) {
+      for (int r = 0; r < 3; ++r) terms.m[c * 3 + r] = linear[c][r];
+      terms.center[c] = center[c];
+    }
+    terms.r2 = stamp.radius * stamp.radius;
+    terms.strength = blender.StrengthScale();
+    terms.hardness = blender.Hardness();
+    terms.inv_radius = blender.InvRadius();
+    terms.top_k = blender.Strength(1.0f);
+    // A flat grid of texels a spacing of 1/12 to 1/40 of the stamp's world radius apart, whose
+    // texel (0, 0) lies near the stamp.
+    const glm::mat3 inverse = glm::inverse(linear);
+    const double spacing = stamp.radius / (12.0 + 28.0 * unit());
+    const glm::dvec3 du = glm::dvec3(inverse * Vec3(1, 0, 0)) * spacing;
+    const glm::dvec3 dv = glm::dvec3(inverse * glm::normalize(Vec3(static_cast<float>(unit() - 0.5), 0.1f, 1.0f))) * spacing;
+    const glm::dvec3 origin = glm::dvec3(center) + ball(2.0 * spacing) +
+                              glm::dvec3(inverse * Vec3(0, 1, 0)) * (0.5 * stamp.radius * (unit() - 0.5));
+    const double noise = trial % 4 == 0 ? 0.0 : trial % 4 == 1 ? 1e-7 : trial % 4 == 2 ? 1e-4 : 1e-2;
+    const int32_t reach = static_cast<int32_t>(std::ceil(stamp.radius / spacing * 2.0)) + 2;
+    struct Texel {
+      Vec3 point;
+      int32_t x, y;
+    };
+    std::vector<Texel> texels;
+    double residual = 0.0;
+    for (int32_t y = -reach; y <= reach; ++y) {
+      for (int32_t x = -reach; x <= reach; ++x) {
+        const glm::dvec3 on_map = origin + du * static_cast<double>(x) + dv * static_cast<double>(y);
+        const Vec3 point(on_map + ball(noise * spacing));
+        residual = std::max(residual, glm::length(glm::dvec3(point) - on_map));
+        texels.push_back(Texel{point, x, y});
+      }
+    }
+    // The map distance's terms as a row's, and its error (with room for the doubles' rounding).
+    const glm::dmat3 l(linear);
+    const glm::dvec3 a = l * du, b = l * dv, e0 = l * (origin - glm::dvec3(center));
+    const double map_error = kel::FlatRegions::NormBound(linear) * residual * (1.0 + 1e-9) + 1e-12 * stamp.radius;
+    const double rounding = kel::FlatRegions::Rounding(linear, kel::FlatRegions::Condition(linear, inverse));
+    paint::RimPainter::Guess guess;
+    if (!paint::RimPainter::MakeGuess(terms, map_error, rounding, guess)) {
+      EXPECT_GE(noise, 1e-2);  // only a rough map leaves a guess of no use
+      continue;
+    }
+    ++guesses_made;
+    for (bool wide : {false, true}) {
+      const paint::RimPainter::GuessFn way = paint::RimPainter::Guesses(wide);
+      if (!way) continue;
+      SCOPED_TRACE(wide ? "eight" : "four");
+      for (int32_t y = -reach; y <= reach; ++y) {
+        const double fy = static_cast<double>(y);
+        paint::RimPainter::Piece piece{};
+        piece.aa = glm::dot(a, a);
+        piece.two_half_b = 2.0 * (glm::dot(a, b) * fy + glm::dot(a, e0));
+        piece.c = (glm::dot(b, b) * fy + 2.0 * glm::dot(b, e0)) * fy + glm::dot(e0, e0);
+        // The row in pieces of up to 64, from anywhere.
+        for (int32_t x = -reach; x <= reach; x += piece.n) {
+          piece.n = std::min(reach + 1 - x, 1 + static_cast<int32_t>(rng() % 64u));
+          piece.dx = static_cast<double>(x);
+          std::vector<int32_t> got(static_cast<size_t>(piece.n) + 8, -2);
+          const uint64_t left = way(guess, piece, got.data());
+          for (int32_t i = 0; i < piece.n; ++i) {
+            if ((left >> i & 1u) != 0) {
+              ASSERT_EQ(got[static_cast<size_t>(i)], -1);
+              ++open;
+              continue;
+            }
+            ++settled;
+            const Texel& t = texels[static_cast<size_t>((y + reach) * (2 * reach + 1) + x + i + reach)];
+            const float d2 = paint::Distance2(linear, t.point, center);
+            int32_t expect = 0;
+            if (d2 <= terms.r2) {
+              expect = std::max(0, blender.Strength(paint::Falloff(std::sqrt(d2) * blender.InvRadius(), blender.Hardness())));
+            }
+            ASSERT_EQ(got[static_cast<size_t>(i)], expect) << "texel " << t.x << ", " << t.y;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(guesses_made, 150);
+  EXPECT_GT(settled, 1000000);
+  EXPECT_LT(open, settled / 20);  // the margin leaves few open
+}
+
 // The rule itself: a texel is painted when Distance2 of its own object-space point, measured
 // from the stamp carried into object space, is within the radius squared.
 struct Reference {

@@ -144,11 +144,35 @@ FlatRegions::Bounds FlatRegions::ReachBounds(const Region& region, const glm::ma
   const double e = FrobeniusNorm(linear) * region.residual;
   const double rho = kRounding * (3.0 + 8.0 * condition);
   Bounds b;
+  b.error = NormBound(linear) * region.residual * (1.0 + 1e-12);
   const double outer = std::sqrt(reach2 / (1.0 - rho)) + e;
   b.outer = outer * outer * (1.0 + 1e-7);
   const double core = std::sqrt(core_reach2 / (1.0 + rho)) - e;
   if (core_reach2 > 0.0 && core > 0.0) b.core = core * core * (1.0 - 1e-7);
   return b;
+}
+
+double FlatRegions::Rounding(const glm::mat3& linear, double condition) {
+  // Through the identity each component of the difference is the float difference itself, so
+  // only its rounding, the squares' and the two sums' remain: at most (1 + 2^-24)^5 - 1, below 6
+  // 2^-24 of the exact sum of squares (every term is positive).
+  if (linear == glm::mat3(1.0f)) return 6.0 * 0x1p-24;
+  return kRounding * (3.0 + 8.0 * condition);
+}
+
+double FlatRegions::NormBound(const glm::mat3& linear) {
+  // The spectral norm is at most the Frobenius norm and at most sqrt(|m|_1 |m|_inf).
+  double column = 0.0, row = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    double c = 0.0, r = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      c += std::fabs(static_cast<double>(linear[i][j]));
+      r += std::fabs(static_cast<double>(linear[j][i]));
+    }
+    column = std::max(column, c);
+    row = std::max(row, r);
+  }
+  return std::min(FrobeniusNorm(linear), std::sqrt(column * row));
 }
 
 double FlatRegions::Condition(const glm::mat3& linear, const glm::mat3& inverse) {

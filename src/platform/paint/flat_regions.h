@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -56,19 +57,34 @@ class FlatRegions {
   /// distance is below `core` has a float distance (paint::Distance2) within `core_reach2`,
   /// whatever the rounding; one above `outer` has one beyond `reach2`. Between the two the
   /// texel's own point decides. `condition` is Condition() of the surface's linear part.
+  /// `error` bounds how far the root of a texel's exact map distance lies from its point's exact
+  /// distance |linear (point - center)| (the region's residual seen through the linear part).
   struct Bounds {
     double outer = -1.0;
     double core = -1.0;
+    double error = 0.0;
   };
   Bounds ReachBounds(const Region& region, const glm::mat3& linear, double condition, double reach2,
                      double core_reach2) const;
+  /// A bound rho on the relative rounding of paint::Distance2: |float d - exact d| <= rho exact d.
+  static double Rounding(const glm::mat3& linear, double condition);
   /// A bound on the condition number of `linear`, from it and its inverse.
   static double Condition(const glm::mat3& linear, const glm::mat3& inverse);
+  /// A bound on the largest stretch |linear v| / |v|.
+  static double NormBound(const glm::mat3& linear);
 
-  /// Calls fn(y, x0, x1, core0, core1) for every row segment of `region_index` whose map
+  /// One row's squared map distance to a stamp: texel x of the row is at (aa X + 2 half_b) X + c
+  /// with X = x - xc, computed in doubles; its square root lies within `error` of the exact
+  /// distance of the texel's own point (Bounds::error plus the rounding of these terms).
+  struct RowMap {
+    double aa = 0.0, half_b = 0.0, c = 0.0;
+    int32_t xc = 0;
+    double error = 0.0;
+  };
+  /// Calls fn(y, x0, x1, core0, core1, row) for every row segment of `region_index` whose map
   /// distance to `center` (object space, measured through `linear`) can fall below bounds.outer:
   /// texels [x0, x1) of row y, of which [core0, core1) lie below bounds.core (core0 == core1 when
-  /// none do).
+  /// none do), and the row's map distance.
   template <class Fn>
   void ForEachRow(int32_t region_index, const glm::mat3& linear, const Vec3& center, const Bounds& bounds,
                   Fn&& fn) const;
@@ -128,12 +144,40 @@ void FlatRegions::ForEachRow(int32_t region_index, const glm::mat3& linear, cons
   const Region& region = _regions[static_cast<size_t>(region_index)];
   const glm::dmat3 l(linear);
   const glm::dvec3 a = l * region.du, b = l * region.dv;
-  const glm::dvec3 e0 = l * (region.origin - glm::dvec3(center));
-  // The squared map distance of texel (x, y): aa x^2 + 2 ab x y + bb y^2 + 2 ae x + 2 be y + ee.
   const double aa = glm::dot(a, a), ab = glm::dot(a, b), bb = glm::dot(b, b);
+  // Texels are counted from an anchor texel (xc, yc) next to the stamp, so the terms below stay
+  // as small as the distances they describe instead of cancelling from the texture's far corner.
+  const glm::dvec3 far = l * (region.origin - glm::dvec3(center));
+  const double det = aa * bb - ab * ab;
+  const double fx = (ab * glm::dot(b, far) - bb * glm::dot(a, far)) / det;
+  const double fy = (ab * glm::dot(a, far) - aa * glm::dot(b, far)) / det;
+  const auto anchor = [](double v, double lo, double hi) {
+    if (!(v >= lo)) v = lo;  // NaN too
+    if (v > hi) v = hi;
+    return static_cast<int32_t>(v + 0.5);
+  };
+  const int32_t xc = anchor(fx, 0.0, static_cast<double>(_width));
+  const int32_t yc = anchor(fy, static_cast<double>(region.y0), static_cast<double>(region.y1));
+  const glm::dvec3 to_anchor = region.origin + region.du * static_cast<double>(xc) +
+                               region.dv * static_cast<double>(yc) - glm::dvec3(center);
+  const glm::dvec3 e0 = l * to_anchor;
+  // The squared map distance of texel (xc + X, yc + Y): aa X^2 + 2 ab X Y + bb Y^2 + 2 ae X + 2 be Y + ee.
   const double ae = glm::dot(a, e0), be = glm::dot(b, e0), ee = glm::dot(e0, e0);
   const double inv_aa = 1.0 / aa;
-  // Rows: the distance to the line of a row, |e(y)| with its part along a taken out.
+  // Every term and partial sum of texel (xc + X, yc + Y)'s map distance is below span^2, span =
+  // |linear| (|to_anchor| + |X| |du| + |Y| |dv|); a few dozen roundings of 2^-53 of it at most, so
+  // its root is off by less than sqrt(64 2^-53) span. The anchor's place (and the residual
+  // measured against the map) are off by a few roundings of the sizes that make them up.
+  const double norm = NormBound(linear);
+  const double du_length = glm::length(region.du), dv_length = glm::length(region.dv);
+  const double root_rounding = std::sqrt(64.0 * 0x1p-53) * norm;
+  const double placed = norm * (glm::length(region.origin) + glm::length(glm::dvec3(center)) +
+                                du_length * (_width + 1.0) + dv_length * (_height + 1.0));
+  const double error = bounds.error + 16.0 * 0x1p-53 * placed + root_rounding * glm::length(to_anchor);
+  RowMap map;
+  map.aa = aa;
+  map.xc = xc;
+  // Rows: the distance to the line of a row, |e(Y)| with its part along a taken out.
   const glm::dvec3 b_across = b - a * (ab * inv_aa);
   const glm::dvec3 e_across = e0 - a * (ae * inv_aa);
   const double bb_across = glm::dot(b_across, b_across);
@@ -143,39 +187,60 @@ void FlatRegions::ForEachRow(int32_t region_index, const glm::mat3& linear, cons
     return;
   }
   // One row of margin each way: rows are solved exactly below, so a spare row costs one solve.
-  const int32_t y_begin = static_cast<int32_t>(std::max<double>(region.y0, row_lo - 1.0));
-  const int32_t y_end = static_cast<int32_t>(std::min<double>(region.y1, row_hi + 2.0));
+  const int32_t y_begin = static_cast<int32_t>(std::max<double>(region.y0, yc + row_lo - 1.0));
+  const int32_t y_end = static_cast<int32_t>(std::min<double>(region.y1, yc + row_hi + 2.0));
   // Span ends are clamped to just outside the texture before they become integers.
   const double x_min = -1.0, x_max = static_cast<double>(_width) + 1.0;
+  const double x_anchor = static_cast<double>(xc);
   const auto clamp = [x_min, x_max](double v) { return std::min(std::max(v, x_min), x_max); };
   const double outer = bounds.outer, core = bounds.core;
   const bool any_core = core > 0.0;
-  for (int32_t y = y_begin; y < y_end; ++y) {
-    const double fy = static_cast<double>(y);
-    // On row y the squared map distance is aa x^2 + 2 half_b x + c.
-    const double half_b = ab * fy + ae, c = (bb * fy + 2.0 * be) * fy + ee;
-    const double b2 = half_b * half_b;
-    const double disc = b2 - aa * (c - outer);
-    if (!(disc > 0.0)) continue;
-    const double root = std::sqrt(disc);
-    const int32_t lo = flat_detail::CeilIn(clamp((-half_b - root) * inv_aa));
-    const int32_t hi = flat_detail::FloorIn(clamp((-half_b + root) * inv_aa));
-    if (lo > hi) continue;
-    // The core span from the same row terms; none when its discriminant is not positive.
-    const double core_disc = b2 - aa * (c - core);
-    const bool has_core = any_core && core_disc > 0.0;
-    const double core_root = std::sqrt(has_core ? core_disc : 0.0);
-    const int32_t core_lo = has_core ? flat_detail::CeilIn(clamp((-half_b - core_root) * inv_aa)) : 0;
-    const int32_t core_hi = has_core ? flat_detail::FloorIn(clamp((-half_b + core_root) * inv_aa)) : -1;
-    const size_t row = static_cast<size_t>(y / kTile);
-    for (uint32_t r = _row_runs[row]; r < _row_runs[row + 1]; ++r) {
-      const Run& run = _runs[r];
-      if (run.region != region_index) continue;
-      const int32_t x0 = std::max(lo, run.x0), x1 = std::min(hi + 1, run.x1);
-      if (x0 >= x1) continue;
-      const int32_t c0 = std::max(core_lo, x0), c1 = std::min(core_hi + 1, x1);
-      const bool core_here = c0 < c1;
-      fn(y, x0, x1, core_here ? c0 : x0, core_here ? c1 : x0);
+  // Rows are solved some at a time before any is painted, so the solving (square roots, mostly
+  // waiting) of one row overlaps the next instead of the painting.
+  struct Solved {
+    int32_t y, lo, hi, core_lo, core_hi;
+    double half_b, c, error;
+  };
+  constexpr int kSolved = 32;
+  Solved solved[kSolved];
+  for (int32_t y = y_begin; y < y_end;) {
+    int count = 0;
+    for (; y < y_end && count < kSolved; ++y) {
+      const double fy_row = static_cast<double>(y - yc);
+      // On row y the squared map distance is aa X^2 + 2 half_b X + c.
+      const double half_b = ab * fy_row + ae, c = (bb * fy_row + 2.0 * be) * fy_row + ee;
+      const double b2 = half_b * half_b;
+      const double disc = b2 - aa * (c - outer);
+      if (!(disc > 0.0)) continue;
+      const double root = std::sqrt(disc);
+      const int32_t lo = flat_detail::CeilIn(clamp(x_anchor + (-half_b - root) * inv_aa));
+      const int32_t hi = flat_detail::FloorIn(clamp(x_anchor + (-half_b + root) * inv_aa));
+      if (lo > hi) continue;
+      // The core span from the same row terms; none when its discriminant is not positive.
+      const double core_disc = b2 - aa * (c - core);
+      const bool has_core = any_core && core_disc > 0.0;
+      const double core_root = std::sqrt(has_core ? core_disc : 0.0);
+      const int32_t core_lo = has_core ? flat_detail::CeilIn(clamp(x_anchor + (-half_b - core_root) * inv_aa)) : 0;
+      const int32_t core_hi = has_core ? flat_detail::FloorIn(clamp(x_anchor + (-half_b + core_root) * inv_aa)) : -1;
+      const double reach_x = static_cast<double>(std::max(std::abs(lo - xc), std::abs(hi - xc)));
+      solved[count++] = Solved{y,      lo, hi, core_lo, core_hi, half_b, c,
+                               error + root_rounding * (du_length * reach_x + dv_length * std::fabs(fy_row))};
+    }
+    for (int i = 0; i < count; ++i) {
+      const Solved& row_span = solved[i];
+      map.half_b = row_span.half_b;
+      map.c = row_span.c;
+      map.error = row_span.error;
+      const size_t row = static_cast<size_t>(row_span.y / kTile);
+      for (uint32_t r = _row_runs[row]; r < _row_runs[row + 1]; ++r) {
+        const Run& run = _runs[r];
+        if (run.region != region_index) continue;
+        const int32_t x0 = std::max(row_span.lo, run.x0), x1 = std::min(row_span.hi + 1, run.x1);
+        if (x0 >= x1) continue;
+        const int32_t c0 = std::max(row_span.core_lo, x0), c1 = std::min(row_span.core_hi + 1, x1);
+        const bool core_here = c0 < c1;
+        fn(row_span.y, x0, x1, core_here ? c0 : x0, core_here ? c1 : x0, static_cast<const RowMap&>(map));
+      }
     }
   }
 }

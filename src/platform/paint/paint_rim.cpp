@@ -16,6 +16,7 @@ using namespace span;
 namespace {
 
 using f32x4 = float __attribute__((vector_size(16)));
+using f32x2 = float __attribute__((vector_size(8)));
 
 // Correctly rounded, as std::sqrt of each lane.
 inline f32x4 Sqrt(f32x4 v) {
@@ -104,6 +105,64 @@ void Strengths4(const RimPainter::Terms& c, const float* xyz, int32_t count, int
   }
 }
 
+// Strengths from map distances (RimPainter::Guess), a piece's texels four or eight lanes a step:
+// the falloff of the distance's root, with the margin both ways. A lane is settled when both ends
+// give one byte and, for a byte above 0, the distance is surely in reach; NaN settles nothing.
+// Returns the lanes left open as bits.
+template <class F, class I>
+struct GuessLanes {
+  F a, b, c3, c2, p, margin, reach;
+  I top_k;
+
+  explicit GuessLanes(const RimPainter::Guess& g)
+      : a(F{} + g.a),
+        b(F{} + g.b),
+        c3(F{} + g.c3),
+        c2(F{} + g.c2),
+        p(F{} + g.p),
+        margin(F{} + g.margin),
+        reach(F{} + g.reach),
+        top_k(I{} + g.top_k) {}
+
+  // The strengths of lanes at map distance m (not below 0, or NaN) with sqrt_m its root; `left`
+  // gets the lanes left open (-1). (Vectors by reference: eight lanes are no argument for
+  // functions built without AVX.)
+  [[gnu::always_inline]] void operator()(const F& m, const F& sqrt_m, int32_t* out, I& left) const {
+    const F zero = {}, one = zero + 1.0f;
+    F s = sqrt_m * a - b;
+    s = s > zero ? s : zero;
+    s = s < one ? s : one;
+    const F v = p - s * s * (c3 - c2 * s);
+    const I lo = __builtin_convertvector(v - margin, I), hi = __builtin_convertvector(v + margin, I);
+    const I settled = (m == m) & (lo == hi) & ((hi == 0) | (m < reach));
+    const I k = lo < top_k ? lo : top_k;
+    const I result = settled ? k : I{} - 1;
+    std::memcpy(out, &result, sizeof result);
+    left = ~settled;
+  }
+};
+
+uint64_t Guess4(const RimPainter::Guess& g, const RimPainter::Piece& piece, int32_t* out) {
+  using f64x2 = double __attribute__((vector_size(16)));
+  const f64x2 aa = f64x2{1.0, 1.0} * piece.aa, two_half_b = f64x2{1.0, 1.0} * piece.two_half_b;
+  const f64x2 c = f64x2{1.0, 1.0} * piece.c, two = {2.0, 2.0};
+  f64x2 x = f64x2{0.0, 1.0} + piece.dx;
+  const GuessLanes<f32x4, i32x4> lanes(g);
+  uint64_t open = 0;
+  for (int32_t i = 0; i < piece.n; i += 4) {
+    const f64x2 x1 = x + two;
+    const f64x2 m0 = (aa * x + two_half_b) * x + c, m1 = (aa * x1 + two_half_b) * x1 + c;
+    x = x1 + two;
+    f32x4 m = __builtin_shufflevector(__builtin_convertvector(m0, f32x2), __builtin_convertvector(m1, f32x2), 0, 1,
+                                      2, 3);
+    m = m < f32x4{} ? f32x4{} : m;  // rounding below a row's nearest point; NaN stays
+    i32x4 left;
+    lanes(m, Sqrt(m), out + i, left);
+    open |= static_cast<uint64_t>(LaneBits(left)) << i;
+  }
+  return piece.n == 64 ? open : open & ((uint64_t{1} << piece.n) - 1);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 #define KEL_RIM_AVX2 1
 
@@ -150,6 +209,40 @@ __attribute__((target("avx2"))) void Strengths8(const RimPainter::Terms& c, cons
     const i32x8 use = kept & (d2 <= r2) & (kept > 0);
     std::memcpy(&out[i], &use, sizeof use);
   }
+}
+
+__attribute__((target("avx2"))) uint64_t Guess8(const RimPainter::Guess& g, const RimPainter::Piece& piece,
+                                                int32_t* out) {
+  // As GuessLanes, with min and max in one instruction each.
+  const __m256d aa = _mm256_set1_pd(piece.aa), two_half_b = _mm256_set1_pd(piece.two_half_b);
+  const __m256d c = _mm256_set1_pd(piece.c), four = _mm256_set1_pd(4.0);
+  const int32_t n = piece.n;
+  const __m256 a = _mm256_set1_ps(g.a), b = _mm256_set1_ps(g.b), c3 = _mm256_set1_ps(g.c3), c2 = _mm256_set1_ps(g.c2);
+  const __m256 p = _mm256_set1_ps(g.p), margin = _mm256_set1_ps(g.margin), reach = _mm256_set1_ps(g.reach);
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const __m256i top_k = _mm256_set1_epi32(g.top_k), none = _mm256_setzero_si256();
+  __m256d x = _mm256_add_pd(_mm256_set1_pd(piece.dx), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+  uint64_t open = 0;
+  for (int32_t i = 0; i < n; i += 8) {
+    const __m256d x1 = _mm256_add_pd(x, four);
+    const __m256d m0 = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(aa, x), two_half_b), x), c);
+    const __m256d m1 = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(aa, x1), two_half_b), x1), c);
+    x = _mm256_add_pd(x1, four);
+    __m256 m = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(m0)), _mm256_cvtpd_ps(m1), 1);
+    m = _mm256_max_ps(zero, m);  // rounding below a row's nearest point; NaN stays (as the second operand)
+    const __m256 s = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_sqrt_ps(m), a), b), zero), one);
+    const __m256 v = _mm256_sub_ps(p, _mm256_mul_ps(_mm256_mul_ps(s, s), _mm256_sub_ps(c3, _mm256_mul_ps(c2, s))));
+    const __m256i lo = _mm256_cvttps_epi32(_mm256_sub_ps(v, margin));
+    const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(v, margin));
+    const __m256 near = _mm256_or_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, none)), _mm256_cmp_ps(m, reach, _CMP_LT_OQ));
+    const __m256 settled = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(m, m, _CMP_EQ_OQ), near),
+                                         _mm256_castsi256_ps(_mm256_cmpeq_epi32(lo, hi)));
+    const __m256i k = _mm256_min_epi32(lo, top_k);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_blendv_epi8(_mm256_set1_epi32(-1), k, _mm256_castps_si256(settled)));
+    open |= static_cast<uint64_t>(static_cast<uint32_t>(~_mm256_movemask_ps(settled) & 0xff)) << i;
+  }
+  return n == 64 ? open : open & ((uint64_t{1} << n) - 1);
 }
 
 #define KEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
@@ -305,9 +398,64 @@ RimPainter::StrengthsFn RimPainter::Strengths(bool identity, bool wide) {
   return nullptr;
 }
 
+RimPainter::GuessFn RimPainter::Guesses(bool wide) {
+  if (!wide) return &Guess4;
+#ifdef KEL_RIM_AVX2
+  if (HasAvx2()) return &Guess8;
+#endif
+  return nullptr;
+}
+
+bool RimPainter::MakeGuess(const Terms& terms, double map_error, double rounding, Guess& out) {
+  // u: a float's relative rounding. The rule, for a texel at float distance d:
+  //   t = sqrt(d) / radius, s = (t - h) / w, falloff G(s) = 1 - s^2 (3 - 2s) for s in [0, 1] (1
+  //   below, 0 above), v = strength * G * 255 + 0.5 and the byte trunc(v), for d <= r2.
+  // G is continuous and falls by at most 1.5 per unit of s, so v by at most `steep` per unit of
+  // sqrt(d). Every bound below is taken generously.
+  constexpr double u = 0x1p-24;
+  const double strength = terms.strength, inv_radius = terms.inv_radius;
+  const double width = static_cast<float>(1.0f - terms.hardness);  // as the rule divides
+  if (!(width > 0.0) || !(map_error >= 0.0) || !(rounding >= 0.0)) return false;
+  const double r2 = terms.r2;
+  const double scale = strength * 255.0;
+  const double steep = scale * 1.5 * inv_radius / width;
+  // The rule's own float chain against the exact v of its float d: t within 2.01u t (t <= 1.01 in
+  // reach), s within that and two roundings more, G's evaluation within 4.01u, the last three
+  // operations within 3.01u of v.
+  constexpr double t_max = 1.01;
+  const double rule_s = (3.01 * u * t_max) / width + 2.01 * u;
+  const double rule = scale * (1.5 * rule_s + 4.01 * u) + 3.01 * u * (scale + 1.0);
+  // sqrt(d) against the root of the map distance m: the map's error, then Distance2's rounding
+  // (|sqrt(d) - sqrt(exact d)| <= rounding sqrt(exact d)).
+  const double root_error = map_error + rounding * (std::sqrt(r2) * 1.01 + map_error);
+  // The guess's own chain from m: the float m and its root within 1.51u, a within 2.01u, so
+  // sqrt(m) a within 4.52u t / w; b within 2.01u h / w and the difference's rounding u t / w: s
+  // within 7.53u t / w in all. Its v: scale within u, c3, c2 s, their difference, s^2, the
+  // product, p and the last difference within 17u (scale + 1).
+  const double guess_t = t_max + root_error * inv_radius;
+  const double guess = scale * 1.5 * (7.6 * u * guess_t) / width + 17.1 * u * (scale + 1.0);
+  // And the float v +- margin, each rounded by at most half of 2^-16 below 256.
+  const double margin = steep * root_error + rule + guess + 3e-5;
+  if (!(margin < 0.25)) return false;
+  // In reach for sure: sqrt(d) <= (sqrt(m) + map_error) sqrt(1 + rounding) <= sqrt(r2); the
+  // float m is within u of m, so the bound comes down by 4u more before it becomes a float.
+  const double reach_root = std::sqrt(r2 / (1.0 + rounding)) - map_error;
+  const double reach = reach_root > 0.0 ? reach_root * reach_root * (1.0 - 1e-9) * (1.0 - 4.0 * u) : -1.0;
+  const float inv_width = 1.0f / static_cast<float>(width), scale_f = terms.strength * 255.0f;
+  out.a = terms.inv_radius * inv_width;
+  out.b = terms.hardness * inv_width;
+  out.c3 = 3.0f * scale_f;
+  out.c2 = 2.0f * scale_f;
+  out.p = scale_f + 0.5f;
+  out.margin = static_cast<float>(margin * (1.0 + 1e-6));
+  out.reach = static_cast<float>(reach);
+  out.top_k = terms.top_k;
+  return true;
+}
+
 RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center,
                        const uint8_t reference[4], const int32_t* levels, int level_count, uint8_t* pixels,
-                       const TexelGrid& grid, bool preview)
+                       const TexelGrid& grid, double rounding, bool preview)
     : _grid(grid),
       _pixels(pixels),
       _preview(preview),
@@ -326,6 +474,8 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   _strengths = Strengths(identity, true);
   _wide = _strengths != nullptr;
   if (!_strengths) _strengths = Strengths(identity, false);
+  _guesses = _wide ? Guesses(true) : Guesses(false);
+  _rounding = rounding;
   _levels = std::clamp(level_count, 0, kMaxLevels);
   for (int l = 0; l < _levels; ++l) {
     const int32_t level = std::clamp(levels[l], 0, 255);
@@ -350,11 +500,20 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
     _target[c] = static_cast<uint16_t>(mode == PaintBlend::normal && c == 3 ? 255 : blender.Source(c));
   }
   _terms.top_k = std::clamp(blender.Strength(1.0f), 0, 255);
+  _mode = mode;
+  for (int c = 0; c < 4; ++c) _source[c] = blender.Source(c);
+}
+
+void RimPainter::MakeTables() {
+  if (_tables_made) return;
+  _tables_made = true;
+  const PaintBlend mode = _mode;
+  const int32_t alpha = _source[3];
   for (int32_t k = 0; k <= _terms.top_k; ++k) {
     const int32_t ka = (k * alpha + 127) / 255;
     uint8_t lift[4] = {0, 0, 0, 0};
     for (int c = 0; c < 4; ++c) {
-      const int32_t src = blender.Source(c);
+      const int32_t src = _source[c];
       const int32_t weight = mode == PaintBlend::replace ? k : mode == PaintBlend::normal ? ka : 0;
       const int32_t target = mode == PaintBlend::normal && c == 3 ? 255 : src;
       _mix[k][c] = static_cast<uint16_t>(255 - weight);
@@ -365,48 +524,43 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   }
 }
 
-void RimPainter::Add(int32_t y, int32_t xa, int32_t xb) {
-  // The points are read when the queue is painted (the hardware fetches them ahead along each
-  // band well enough; fetching them here as well only slowed the rows down).
+void RimPainter::Add(int32_t y, int32_t xa, int32_t xb, const FlatRegions::RowMap& map) {
   for (int32_t x = xa; x < xb; x += kPiece) {
     const int32_t n = std::min(kPiece, xb - x);
     if (_queued == kQueue || _texels + n > kTexels) Flush();
-    _pieces[_queued++] = Piece{y, x, n, _texels};
+    if (!(map.error <= _map_error)) _map_error = map.error;  // NaN too, which then settles nothing
+    _pieces[_queued++] = Piece{y, x, n, _texels, map.aa, 2.0 * map.half_b, map.c, static_cast<double>(x - map.xc)};
     _texels += n;
   }
 }
 
-void RimPainter::Gather() {
+void RimPainter::FindStrengths() {
+  // A guess made for a larger error holds for a smaller one: one made with some room to spare
+  // mostly serves the whole stamp.
+  if (!(_map_error <= _guess_error)) {
+    _guess_error = _map_error * 1.25;
+    _guessing = MakeGuess(_terms, _guess_error, _rounding, _guess);
+  }
+  // Every guess first, fetching the points of the texels they leave open meanwhile.
   const Vec3* const points = _grid.Points();
-  const float* const points_end = &points[0].x + 3 * _grid.PointCount();
-  int32_t found = 0;  // texels whose strengths are found
+  int32_t open = 0;
   for (int i = 0; i < _queued; ++i) {
-    const Piece& p = _pieces[i];
-    // The strengths of the eights gathered before this piece, while its points load.
-    if (const int32_t ready = p.at & ~7; ready - found >= 128) {
-      _strengths(_terms, &_xyz[3 * found], ready - found, &_k[found]);
-      found = ready;
-    }
-    float* to = &_xyz[3 * p.at];
-    for (int32_t bx = p.xa; bx < p.xa + p.n;) {
-      const int32_t band_end = std::min(p.xa + p.n, (bx / TexelGrid::kBand + 1) * TexelGrid::kBand);
-      const float* from = &points[_grid.PointIndex(bx, p.y)].x;
-      const int32_t floats = 3 * (band_end - bx);
-      // Four floats a step; the last step may copy up to three floats more (the next piece's
-      // copy or the padding below overwrites them), except at the very end of the points.
-      if (from + ((floats + 3) & ~3) <= points_end) {
-        for (int32_t f = 0; f < floats; f += 4) std::memcpy(to + f, from + f, 16);
-      } else {
-        std::memcpy(to, from, sizeof(float) * static_cast<size_t>(floats));
-      }
-      to += floats;
-      bx = band_end;
+    const Piece& piece = _pieces[i];
+    const uint64_t all = piece.n == 64 ? ~uint64_t{0} : (uint64_t{1} << piece.n) - 1;
+    for (uint64_t bits = _guessing ? _guesses(_guess, piece, &_k[piece.at]) : all; bits != 0; bits &= bits - 1) {
+      const int32_t j = std::countr_zero(bits);
+      const size_t point = _grid.PointIndex(piece.xa + j, piece.y);
+      __builtin_prefetch(&points[point]);
+      _open_point[open] = static_cast<uint32_t>(point);
+      _open_at[open++] = piece.at + j;
     }
   }
-  // The lanes past the last texel up to a multiple of 8 take finite points (their strengths are
-  // never read).
-  std::fill(&_xyz[3 * _texels], &_xyz[3 * (_texels + 8)], 0.0f);
-  _strengths(_terms, &_xyz[3 * found], _texels - found, &_k[found]);
+  if (open == 0) return;
+  // Then those, side by side, the rule's way.
+  for (int32_t j = 0; j < open; ++j) std::memcpy(&_xyz[3 * j], &points[_open_point[j]], 3 * sizeof(float));
+  std::fill(&_xyz[3 * open], &_xyz[3 * (open + 8)], 0.0f);  // finite spare lanes
+  _strengths(_terms, _xyz, open, _open_k);
+  for (int32_t j = 0; j < open; ++j) _k[_open_at[j]] = _open_k[j];
 }
 
 void RimPainter::Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
@@ -428,9 +582,8 @@ void RimPainter::Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1,
 
 void RimPainter::Flush() {
   if (_queued == 0) return;
-  // First every strength of every piece, side by side: no lane of the float work is wasted, and
-  // none of it waits on painting.
-  Gather();
+  // First every strength of every piece: none of that float work waits on painting.
+  FindStrengths();
   const auto as = [&](auto lift) {
     constexpr bool kLift = decltype(lift)::value;
     switch (_levels) {
@@ -447,6 +600,7 @@ void RimPainter::Flush() {
   _lift ? as(std::true_type{}) : as(std::false_type{});
   _queued = 0;
   _texels = 0;
+  _map_error = 0.0;
 }
 
 template <int kLevels, bool kLift>
@@ -484,6 +638,14 @@ void RimPainter::FlushAs() {
     }
   }
 #endif
+  // The tables, for what is painted four at a time (where the machine has AVX2, at most a row
+  // at the texture's very end).
+  for (int i = 0; i < queued; ++i) {
+    if (!wide || wide_done[i] < _pieces[i].n) {
+      MakeTables();
+      break;
+    }
+  }
   int32_t x0 = _x1 < 0 ? texture_width : _x0, x1 = _x1, y0 = _x1 < 0 ? INT32_MAX : _y0, y1 = _y1;
   for (int i = 0; i < queued; ++i) {
     const int32_t y = _pieces[i].y, xa = _pieces[i].xa, n = _pieces[i].n;

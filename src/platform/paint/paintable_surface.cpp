@@ -272,13 +272,15 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
     // (for a hard stamp rarely more than one or two a stamp, for a soft one its fading rim), each
     // tested with its own point.
     const bool soft_rims = !uniform && runs_count;
+    const double condition = FlatRegions::Condition(linear, inverse);
     paint::RimPainter rims(blender, r2, linear, center, ref, run_levels, soft_rims ? run_level_count : 0, pixels,
-                           _t->grid, preview);
-    const auto paint_rims = [&](int32_t y, int32_t xa, int32_t ca, int32_t cb, int32_t xb) __attribute__((noinline)) {
+                           _t->grid, FlatRegions::Rounding(linear, condition), preview);
+    const auto paint_rims = [&](int32_t y, int32_t xa, int32_t ca, int32_t cb, int32_t xb,
+                                const FlatRegions::RowMap& map) __attribute__((noinline)) {
       if (soft_rims) {
         // Queued: the rims of many rows are painted at once (their texels are no run's).
-        if (xa < ca) rims.Add(y, xa, ca);
-        if (cb < xb) rims.Add(y, cb, xb);
+        if (xa < ca) rims.Add(y, xa, ca, map);
+        if (cb < xb) rims.Add(y, cb, xb, map);
         return;
       }
       for (int32_t x = xa; x < ca; ++x) paint_texel(x, y, points[grid.PointIndex(x, y)], false);
@@ -289,14 +291,14 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
                                  : static_cast<double>(blender.Hardness()) * blender.Hardness() * stamp.radius *
                                        stamp.radius * (1.0 - 1e-5);
     const Vec3 box_lo = center - half, box_hi = center + half;
-    const double condition = FlatRegions::Condition(linear, inverse);
     runs.Specialised([&](const auto& paint_run) {
       for (size_t r = 0; r < flat.Regions().size(); ++r) {
         const FlatRegions::Region& region = flat.Regions()[r];
         if (glm::any(glm::lessThan(box_hi, region.lo)) || glm::any(glm::greaterThan(box_lo, region.hi))) continue;
         const FlatRegions::Bounds bounds = flat.ReachBounds(region, linear, condition, reach2, core2);
         flat.ForEachRow(static_cast<int32_t>(r), linear, center, bounds,
-                        [&](int32_t y, int32_t xa, int32_t xb, int32_t ca, int32_t cb) {
+                        [&](int32_t y, int32_t xa, int32_t xb, int32_t ca, int32_t cb,
+                            const FlatRegions::RowMap& map) {
                           // A row a few ahead is fetched while this one is painted: every line
                           // of this row's stretch there (rows ahead reach about as far).
                           if (y + 3 < height) {
@@ -306,7 +308,7 @@ int32_t PaintableSurface::Paint(const PaintStamp& stamp) {
                             for (; ahead < ahead_end; ahead += 64) __builtin_prefetch(ahead, 1);
                             __builtin_prefetch(ahead_end, 1);
                           }
-                          if (xa < ca || cb < xb) paint_rims(y, xa, ca, cb, xb);
+                          if (xa < ca || cb < xb) paint_rims(y, xa, ca, cb, xb, map);
                           if (ca == cb) return;
                           uint8_t* run = pixels + (static_cast<size_t>(y) * row + static_cast<size_t>(ca)) * 4;
                           if (preview) {
