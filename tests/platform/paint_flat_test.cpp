@@ -281,8 +281,9 @@ TEST(PaintRims, GuessesFromTheMapGiveTheRulesByteOrStayOpen) {
         for (int32_t x = -reach; x <= reach; x += piece.n) {
           piece.n = std::min(reach + 1 - x, 1 + static_cast<int32_t>(rng() % 64u));
           piece.dx = static_cast<double>(x);
-          std::vector<int32_t> got(static_cast<size_t>(piece.n) + 8, -2);
-          const uint64_t left = way(guess, piece, got.data());
+          std::vector<int32_t> got(static_cast<size_t>(piece.n) + 16, -2);
+          uint64_t left = 0;
+          way(guess, &piece, 1, got.data(), &left);
           for (int32_t i = 0; i < piece.n; ++i) {
             if ((left >> i & 1u) != 0) {
               ASSERT_EQ(got[static_cast<size_t>(i)], -1);

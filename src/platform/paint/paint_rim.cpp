@@ -142,7 +142,7 @@ struct GuessLanes {
   }
 };
 
-uint64_t Guess4(const RimPainter::Guess& g, const RimPainter::Piece& piece, int32_t* out) {
+uint64_t GuessPiece4(const RimPainter::Guess& g, const RimPainter::Piece& piece, int32_t* out) {
   using f64x2 = double __attribute__((vector_size(16)));
   const f64x2 aa = f64x2{1.0, 1.0} * piece.aa, two_half_b = f64x2{1.0, 1.0} * piece.two_half_b;
   const f64x2 c = f64x2{1.0, 1.0} * piece.c, two = {2.0, 2.0};
@@ -161,6 +161,11 @@ uint64_t Guess4(const RimPainter::Guess& g, const RimPainter::Piece& piece, int3
     open |= static_cast<uint64_t>(LaneBits(left)) << i;
   }
   return piece.n == 64 ? open : open & ((uint64_t{1} << piece.n) - 1);
+}
+
+void Guess4(const RimPainter::Guess& g, const RimPainter::Piece* pieces, int count, int32_t* k_all,
+            uint64_t* open) {
+  for (int i = 0; i < count; ++i) open[i] = GuessPiece4(g, pieces[i], k_all + pieces[i].at);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -211,38 +216,54 @@ __attribute__((target("avx2"))) void Strengths8(const RimPainter::Terms& c, cons
   }
 }
 
-__attribute__((target("avx2"))) uint64_t Guess8(const RimPainter::Guess& g, const RimPainter::Piece& piece,
-                                                int32_t* out) {
-  // As GuessLanes, with min and max in one instruction each.
-  const __m256d aa = _mm256_set1_pd(piece.aa), two_half_b = _mm256_set1_pd(piece.two_half_b);
-  const __m256d c = _mm256_set1_pd(piece.c), four = _mm256_set1_pd(4.0);
-  const int32_t n = piece.n;
+// Guess4 for every queued piece, eight lanes a step, with min and max in one instruction each.
+// Each piece's first two eights are made whatever its length (most rim pieces take both), so the
+// only branch on a piece's length is for long ones.
+__attribute__((target("avx2"))) void Guess8(const RimPainter::Guess& g, const RimPainter::Piece* pieces, int count,
+                                            int32_t* k_all, uint64_t* open_out) {
+  const __m256d four = _mm256_set1_pd(4.0), iota = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
   const __m256 a = _mm256_set1_ps(g.a), b = _mm256_set1_ps(g.b), c3 = _mm256_set1_ps(g.c3), c2 = _mm256_set1_ps(g.c2);
   const __m256 p = _mm256_set1_ps(g.p), margin = _mm256_set1_ps(g.margin), reach = _mm256_set1_ps(g.reach);
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-  const __m256i top_k = _mm256_set1_epi32(g.top_k), none = _mm256_setzero_si256();
-  __m256d x = _mm256_add_pd(_mm256_set1_pd(piece.dx), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
-  uint64_t open = 0;
-  for (int32_t i = 0; i < n; i += 8) {
-    const __m256d x1 = _mm256_add_pd(x, four);
-    const __m256d m0 = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(aa, x), two_half_b), x), c);
-    const __m256d m1 = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(aa, x1), two_half_b), x1), c);
-    x = _mm256_add_pd(x1, four);
-    __m256 m = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(m0)), _mm256_cvtpd_ps(m1), 1);
-    m = _mm256_max_ps(zero, m);  // rounding below a row's nearest point; NaN stays (as the second operand)
-    const __m256 s = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_sqrt_ps(m), a), b), zero), one);
-    const __m256 v = _mm256_sub_ps(p, _mm256_mul_ps(_mm256_mul_ps(s, s), _mm256_sub_ps(c3, _mm256_mul_ps(c2, s))));
-    const __m256i lo = _mm256_cvttps_epi32(_mm256_sub_ps(v, margin));
-    const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(v, margin));
-    const __m256 near = _mm256_or_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, none)), _mm256_cmp_ps(m, reach, _CMP_LT_OQ));
-    const __m256 settled = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(m, m, _CMP_EQ_OQ), near),
-                                         _mm256_castsi256_ps(_mm256_cmpeq_epi32(lo, hi)));
-    const __m256i k = _mm256_min_epi32(lo, top_k);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_blendv_epi8(_mm256_set1_epi32(-1), k, _mm256_castps_si256(settled)));
-    open |= static_cast<uint64_t>(static_cast<uint32_t>(~_mm256_movemask_ps(settled) & 0xff)) << i;
+  const __m256i top_k = _mm256_set1_epi32(g.top_k), none = _mm256_setzero_si256(), unset = _mm256_set1_epi32(-1);
+  for (int piece_index = 0; piece_index < count; ++piece_index) {
+    const RimPainter::Piece& piece = pieces[piece_index];
+    const __m256d aa = _mm256_set1_pd(piece.aa), two_half_b = _mm256_set1_pd(piece.two_half_b);
+    const __m256d c = _mm256_set1_pd(piece.c);
+    int32_t* const out = k_all + piece.at;
+    struct Eight {
+      __m256i k;
+      __m256 settled;
+    };
+    const auto eight = [&](__m256d x) __attribute__((target("avx2"), always_inline)) {
+      const __m256d x1 = _mm256_add_pd(x, four);
+      const __m256d m0 = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(aa, x), two_half_b), x), c);
+      const __m256d m1 = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(aa, x1), two_half_b), x1), c);
+      __m256 m = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(m0)), _mm256_cvtpd_ps(m1), 1);
+      m = _mm256_max_ps(zero, m);  // rounding below a row's nearest point; NaN stays (as the second operand)
+      const __m256 s = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_sqrt_ps(m), a), b), zero), one);
+      const __m256 v = _mm256_sub_ps(p, _mm256_mul_ps(_mm256_mul_ps(s, s), _mm256_sub_ps(c3, _mm256_mul_ps(c2, s))));
+      const __m256i lo = _mm256_cvttps_epi32(_mm256_sub_ps(v, margin));
+      const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(v, margin));
+      const __m256 near =
+          _mm256_or_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, none)), _mm256_cmp_ps(m, reach, _CMP_LT_OQ));
+      const __m256 settled = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(m, m, _CMP_EQ_OQ), near),
+                                           _mm256_castsi256_ps(_mm256_cmpeq_epi32(lo, hi)));
+      return Eight{_mm256_blendv_epi8(unset, _mm256_min_epi32(lo, top_k), _mm256_castps_si256(settled)), settled};
+    };
+    const __m256d x0 = _mm256_add_pd(_mm256_set1_pd(piece.dx), iota);
+    const auto [k0, settled0] = eight(x0);
+    const auto [k1, settled1] = eight(_mm256_add_pd(x0, _mm256_set1_pd(8.0)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), k0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), k1);
+    uint64_t open = static_cast<uint32_t>(~(_mm256_movemask_ps(settled0) | _mm256_movemask_ps(settled1) << 8) & 0xffff);
+    for (int32_t i = 16; i < piece.n; i += 8) {
+      const auto [k, settled] = eight(_mm256_add_pd(x0, _mm256_set1_pd(static_cast<double>(i))));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), k);
+      open |= static_cast<uint64_t>(static_cast<uint32_t>(~_mm256_movemask_ps(settled) & 0xff)) << i;
+    }
+    open_out[piece_index] = piece.n == 64 ? open : open & ((uint64_t{1} << piece.n) - 1);
   }
-  return n == 64 ? open : open & ((uint64_t{1} << n) - 1);
 }
 
 #define KEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
@@ -544,10 +565,15 @@ void RimPainter::FindStrengths() {
   // Every guess first, fetching the points of the texels they leave open meanwhile.
   const Vec3* const points = _grid.Points();
   int32_t open = 0;
+  uint64_t left[kQueue];
+  if (_guessing) {
+    _guesses(_guess, _pieces, _queued, _k, left);
+  } else {
+    for (int i = 0; i < _queued; ++i) left[i] = _pieces[i].n == 64 ? ~uint64_t{0} : (uint64_t{1} << _pieces[i].n) - 1;
+  }
   for (int i = 0; i < _queued; ++i) {
     const Piece& piece = _pieces[i];
-    const uint64_t all = piece.n == 64 ? ~uint64_t{0} : (uint64_t{1} << piece.n) - 1;
-    for (uint64_t bits = _guessing ? _guesses(_guess, piece, &_k[piece.at]) : all; bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = left[i]; bits != 0; bits &= bits - 1) {
       const int32_t j = std::countr_zero(bits);
       const size_t point = _grid.PointIndex(piece.xa + j, piece.y);
       __builtin_prefetch(&points[point]);

@@ -83,10 +83,11 @@ class RimPainter {
     float reach;   // a map distance below this is in reach (float distance <= radius squared)
     int32_t top_k;
   };
-  /// Writes the strength of each of a piece's texels from its map distance to out (up to n
-  /// rounded up to 8), or -1 where the guess's margin leaves it open; returns those as bits (texel
-  /// xa + i at bit i).
-  using GuessFn = uint64_t (*)(const Guess& g, const Piece& piece, int32_t* out);
+  /// Writes the strength of each texel of `count` pieces from its map distance to k_all at the
+  /// piece's `at`, or -1 where the guess's margin leaves it open, and those as bits in open[i]
+  /// (texel xa + i at bit i). Writes up to 16 past a piece's end (and up to its length rounded up
+  /// to 8).
+  using GuessFn = void (*)(const Guess& g, const Piece* pieces, int count, int32_t* k_all, uint64_t* open);
   /// Four or eight texels at a time; null for eight where the machine lacks AVX2.
   static GuessFn Guesses(bool wide);
   /// The guess for a stamp whose map distances' roots lie within `map_error` of its texels' exact
@@ -144,7 +145,7 @@ class RimPainter {
   int _queued = 0;
   int32_t _texels = 0;
   Piece _pieces[kQueue];
-  alignas(32) int32_t _k[kTexels + 8];
+  alignas(32) int32_t _k[kTexels + 16];
   alignas(32) float _xyz[3 * (kTexels + 8)];
   alignas(32) int32_t _open_k[kTexels + 8];
   int32_t _open_at[kTexels];
