@@ -105,10 +105,10 @@ void Strengths4(const RimPainter::Terms& c, const float* xyz, int32_t count, int
   }
 }
 
-// Strengths from map distances (RimPainter::Guess), a piece's texels four or eight lanes a step:
-// the falloff of the distance's root, with the margin both ways. A lane is settled when both ends
-// give one byte and, for a byte above 0, the distance is surely in reach; NaN settles nothing.
-// Returns the lanes left open as bits.
+// Strengths from map distances (RimPainter::Guess), four lanes a step (Guess8 does the same eight
+// at a time): the falloff of the distance's root, with the margin both ways. A lane is settled
+// when both ends give one byte and, for a byte above 0, the distance is surely in reach; NaN
+// settles nothing.
 template <class F, class I>
 struct GuessLanes {
   F a, b, c3, c2, p, margin, reach;
@@ -125,8 +125,7 @@ struct GuessLanes {
         top_k(I{} + g.top_k) {}
 
   // The strengths of lanes at map distance m (not below 0, or NaN) with sqrt_m its root; `left`
-  // gets the lanes left open (-1). (Vectors by reference: eight lanes are no argument for
-  // functions built without AVX.)
+  // gets the lanes left open (-1).
   [[gnu::always_inline]] void operator()(const F& m, const F& sqrt_m, int32_t* out, I& left) const {
     const F zero = {}, one = zero + 1.0f;
     F s = sqrt_m * a - b;
