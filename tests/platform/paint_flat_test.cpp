@@ -138,16 +138,8 @@ TEST(PaintRims, EveryWayOfFindingStrengthsGivesApplysByte) {
     Vec3 center;
     grid.Point(y * w + static_cast<int32_t>(rng() % static_cast<uint32_t>(w)), center, nullptr);
     if (trial % 4 != 0) center += Vec3(unit() - 0.5f, unit() - 0.5f, unit() - 0.5f) * stamp.radius;
-    paint::RimPainter::Terms terms{};
-    for (int c = 0; c < 3; ++c) {
-      for (int r = 0; r < 3; ++r) terms.m[c * 3 + r] = linear[c][r];
-      terms.center[c] = center[c];
-    }
-    terms.r2 = stamp.radius * stamp.radius;
-    terms.strength = blender.StrengthScale();
-    terms.hardness = blender.Hardness();
-    terms.inv_radius = blender.InvRadius();
-    terms.top_k = blender.Strength(1.0f);
+    const paint::RimPainter::Terms terms =
+        paint::RimPainter::TermsOf(blender, stamp.radius * stamp.radius, linear, center);
     // [xa, xb) starts and ends anywhere.
     const int32_t xa = static_cast<int32_t>(rng() % 9u), xb = w - static_cast<int32_t>(rng() % 9u);
     std::vector<int32_t> expect(static_cast<size_t>(w) + 64, 0);
@@ -221,17 +213,9 @@ TEST(PaintRims, GuessesFromTheMapGiveTheRulesByteOrStayOpen) {
     stamp.strength = trial % 5 == 0 ? 1.0f : static_cast<float>(0.05 + 0.95 * unit());
     stamp.hardness = trial % 7 == 0 ? 0.0f : static_cast<float>(0.95 * unit());
     const paint::Blender blender(stamp);
-    paint::RimPainter::Terms terms{};
     const Vec3 center = Vec3(ball(5.0));
-    for (int c = 0; c < 3; ++c) {
-      for (int r = 0; r < 3; ++r) terms.m[c * 3 + r] = linear[c][r];
-      terms.center[c] = center[c];
-    }
-    terms.r2 = stamp.radius * stamp.radius;
-    terms.strength = blender.StrengthScale();
-    terms.hardness = blender.Hardness();
-    terms.inv_radius = blender.InvRadius();
-    terms.top_k = blender.Strength(1.0f);
+    const paint::RimPainter::Terms terms =
+        paint::RimPainter::TermsOf(blender, stamp.radius * stamp.radius, linear, center);
     // A flat grid of texels a spacing of 1/12 to 1/40 of the stamp's world radius apart, whose
     // texel (0, 0) lies near the stamp.
     const glm::mat3 inverse = glm::inverse(linear);

@@ -473,6 +473,20 @@ bool RimPainter::MakeGuess(const Terms& terms, double map_error, double rounding
   return true;
 }
 
+RimPainter::Terms RimPainter::TermsOf(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center) {
+  Terms terms{};
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) terms.m[c * 3 + r] = linear[c][r];
+    terms.center[c] = center[c];
+  }
+  terms.r2 = r2;
+  terms.strength = blender.StrengthScale();
+  terms.hardness = blender.Hardness();
+  terms.inv_radius = blender.InvRadius();
+  terms.top_k = std::clamp(blender.Strength(1.0f), 0, 255);
+  return terms;
+}
+
 RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center,
                        const uint8_t reference[4], const int32_t* levels, int level_count, uint8_t* pixels,
                        const TexelGrid& grid, double rounding, bool preview)
@@ -481,15 +495,8 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
       _preview(preview),
       _pixels_end(pixels + 4 * static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height())),
       _texture_width(grid.Width()) {
-  for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 3; ++r) _terms.m[c * 3 + r] = linear[c][r];
-    _terms.center[c] = center[c];
-  }
-  _terms.r2 = r2;
-  _terms.strength = blender.StrengthScale();
-  _terms.hardness = blender.Hardness();
-  _terms.inv_radius = blender.InvRadius();
-  _terms.top_k = 0;
+  _terms = TermsOf(blender, r2, linear, center);
+  _terms.top_k = 0;  // a hard stamp has no rim (set below for a soft one)
   const bool identity = linear == glm::mat3(1.0f);
   _strengths = Strengths(identity, true);
   _wide = _strengths != nullptr;

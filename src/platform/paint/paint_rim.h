@@ -57,6 +57,9 @@ class RimPainter {
     float strength, hardness, inv_radius;
     int32_t top_k;  // the largest strength any texel takes
   };
+  /// The terms of a stamp of `blender` reaching r2 (its radius squared) from `center` through
+  /// `linear`.
+  static Terms TermsOf(const Blender& blender, float r2, const glm::mat3& linear, const Vec3& center);
   /// Writes the strength of `count` texels to out (0 beyond the radius or at no strength), from
   /// their points `xyz` (x, y, z of each, one after the other). Both are read or written up to
   /// `count` rounded up to 8 (the points there must be numbers).
