@@ -203,10 +203,10 @@ TEST(PaintRims, GuessesFromTheMapGiveTheRulesByteOrStayOpen) {
     const bool identity = trial % 2 == 0;
     glm::mat3 linear(1.0f);
     if (!identity) {
-      const glm::mat4 m = glm::rotate(glm::mat4(1.0f), static_cast<float>(6.0 * unit()),
-                                      glm::normalize(Vec3(static_cast<float>(unit()), 1.0f, static_cast<float>(unit()))));
-      linear = glm::mat3(m) * glm::mat3(glm::scale(
-                                  glm::mat4(1.0f), Vec3(static_cast<float>(0.5 + unit()), static_cast<float>(0.5 + unit()), 1.0f)));
+      const auto f = [&](double v) { return static_cast<float>(v); };
+      const Vec3 axis = glm::normalize(Vec3(f(unit()), 1.0f, f(unit())));
+      const glm::mat4 m = glm::rotate(glm::mat4(1.0f), f(6.0 * unit()), axis);
+      linear = glm::mat3(m) * glm::mat3(glm::scale(glm::mat4(1.0f), Vec3(f(0.5 + unit()), f(0.5 + unit()), 1.0f)));
     }
     kel::PaintStamp stamp;
     stamp.radius = static_cast<float>(0.05 + 3.0 * unit());
@@ -221,7 +221,8 @@ TEST(PaintRims, GuessesFromTheMapGiveTheRulesByteOrStayOpen) {
     const glm::mat3 inverse = glm::inverse(linear);
     const double spacing = stamp.radius / (12.0 + 28.0 * unit());
     const glm::dvec3 du = glm::dvec3(inverse * Vec3(1, 0, 0)) * spacing;
-    const glm::dvec3 dv = glm::dvec3(inverse * glm::normalize(Vec3(static_cast<float>(unit() - 0.5), 0.1f, 1.0f))) * spacing;
+    const Vec3 across = glm::normalize(Vec3(static_cast<float>(unit() - 0.5), 0.1f, 1.0f));
+    const glm::dvec3 dv = glm::dvec3(inverse * across) * spacing;
     const glm::dvec3 origin = glm::dvec3(center) + ball(2.0 * spacing) +
                               glm::dvec3(inverse * Vec3(0, 1, 0)) * (0.5 * stamp.radius * (unit() - 0.5));
     const double noise = trial % 4 == 0 ? 0.0 : trial % 4 == 1 ? 1e-7 : trial % 4 == 2 ? 1e-4 : 1e-2;
@@ -279,7 +280,8 @@ TEST(PaintRims, GuessesFromTheMapGiveTheRulesByteOrStayOpen) {
             const float d2 = paint::Distance2(linear, t.point, center);
             int32_t expect = 0;
             if (d2 <= terms.r2) {
-              expect = std::max(0, blender.Strength(paint::Falloff(std::sqrt(d2) * blender.InvRadius(), blender.Hardness())));
+              const float falloff = paint::Falloff(std::sqrt(d2) * blender.InvRadius(), blender.Hardness());
+              expect = std::max(0, blender.Strength(falloff));
             }
             ASSERT_EQ(got[static_cast<size_t>(i)], expect) << "texel " << t.x << ", " << t.y;
           }
