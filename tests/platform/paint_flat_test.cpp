@@ -357,8 +357,8 @@ void PrintTo(const SurfaceCase& c, std::ostream* os) { *os << c.name; }
 
 class PaintWays : public ::testing::TestWithParam<SurfaceCase> {};
 
-TEST_P(PaintWays, GiveTheBytesAndCountsOfTheTexelRule) {
-  const SurfaceCase& c = GetParam();
+// Paints 300 stamps of every kind on the case's surface, checking each against the reference.
+void PaintAndCompare(const SurfaceCase& c) {
   kel::Scene scene;
   kel::SceneObject* parent = scene.CreateObject("Parent");
   parent->transform().SetLocalPosition({0.5f, -0.25f, 0.0f});
@@ -433,6 +433,19 @@ TEST_P(PaintWays, GiveTheBytesAndCountsOfTheTexelRule) {
   }
   if (!counters.empty()) {
     EXPECT_GT(counters[0]->Count(), 0);
+  }
+}
+
+// Where the machine has AVX2, once with it and once the way a machine without it (a phone) paints.
+TEST_P(PaintWays, GiveTheBytesAndCountsOfTheTexelRule) {
+  struct Restore {
+    ~Restore() { paint::span::AllowAvx2(true); }
+  } restore;
+  for (bool avx2 : {true, false}) {
+    SCOPED_TRACE(avx2 ? "AVX2 where the machine has it" : "without AVX2");
+    paint::span::AllowAvx2(avx2);
+    PaintAndCompare(GetParam());
+    if (HasFatalFailure()) return;
   }
 }
 

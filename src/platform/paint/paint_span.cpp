@@ -1,5 +1,7 @@
 #include "platform/paint/paint_span.h"
 
+#include <atomic>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KEL_SPAN_AVX2 1
@@ -9,17 +11,23 @@ namespace kel::paint {
 
 namespace span {
 
+namespace {
+std::atomic<bool> avx2_allowed{true};
+}  // namespace
+
 bool HasAvx2() {
 #ifdef KEL_SPAN_AVX2
   static const bool has = [] {
     __builtin_cpu_init();  // in case this runs before the program's own start-up has done it
     return __builtin_cpu_supports("avx2") != 0;
   }();
-  return has;
+  return has && avx2_allowed.load(std::memory_order_relaxed);
 #else
   return false;
 #endif
 }
+
+void AllowAvx2(bool allowed) { avx2_allowed.store(allowed, std::memory_order_relaxed); }
 
 }  // namespace span
 

@@ -101,8 +101,11 @@ inline u16x8 Div255(u16x8 x) {
 #endif
 }
 
-/// Whether this machine has AVX2 (asked once).
+/// Whether painting may use AVX2: this machine has it (asked once) and it is allowed.
 bool HasAvx2();
+/// Allows or forbids AVX2 from here on (allowed at start), so tests can paint as a machine without
+/// it does. Painters choose their way when they are made.
+void AllowAvx2(bool allowed);
 
 // The blend's constants, per channel repeated over four texels. Lifts only add (saturating),
 // mixes only mix (Mix() as integers, x = v * keep + add staying below 65153, then Div255).
