@@ -359,17 +359,18 @@ struct Mix8 {
   }
 };
 
-// The pieces' mixes eight texels a step: for each piece, its changed texels as bits (texel xa + i
-// at bit i) in bits[i] and how many of its texels are done in done[i] (all but where its last
-// eight would run past the texture's end). Pieces at no strength are skipped.
-// Adds the changed texels to *changed_out and each level's change to delta_out[level].
+// The pieces' mixes eight texels a step. A piece done whole widens bounds (x0, y0, x1, y1) to its
+// changed texels; one whose last eight would run past the texture's end goes to rest[], with its
+// changed texels as bits (texel xa + i at bit i) in bits[i] and how many of its texels are done in
+// done[i]. Pieces at no strength are skipped. Adds the changed texels to *changed_out and each
+// level's change to delta_out[level].
 template <int kLevels>
 __attribute__((target("avx2"))) void MixPieces8(bool by_alpha, uint16_t alpha, const uint16_t* target, bool preview,
                                                 const u8x16* low, const u8x16* width, int level_count,
                                                 const RimPainter::Piece* pieces, int queued, const int32_t* k_all,
                                                 uint8_t* pixels, const uint8_t* pixels_end, size_t row_bytes,
-                                                int32_t* done, uint64_t* bits, int32_t* changed_out,
-                                                int32_t* delta_out) {
+                                                int32_t* done, uint64_t* bits, int32_t* bounds, int* rest,
+                                                int* rest_count, int32_t* changed_out, int32_t* delta_out) {
   Mix8<kLevels> mix(by_alpha, alpha, target, preview, low, width, level_count);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = 0; i < queued; ++i) {
@@ -400,8 +401,16 @@ __attribute__((target("avx2"))) void MixPieces8(bool by_alpha, uint16_t alpha, c
         j = n;
       }
     }
-    done[i] = j;
-    bits[i] = changed;
+    if (j < n) {
+      done[i] = j;
+      bits[i] = changed;
+      rest[(*rest_count)++] = i;
+    } else if (changed != 0) {
+      bounds[0] = std::min(bounds[0], piece.xa + std::countr_zero(changed));
+      bounds[1] = std::min(bounds[1], piece.y);
+      bounds[2] = std::max(bounds[2], piece.xa + 63 - std::countl_zero(changed));
+      bounds[3] = std::max(bounds[3], piece.y);
+    }
   }
   mix.Sums(changed_out, delta_out);
 }
@@ -551,16 +560,6 @@ void RimPainter::MakeTables() {
   }
 }
 
-void RimPainter::Add(int32_t y, int32_t xa, int32_t xb, const FlatRegions::RowMap& map) {
-  for (int32_t x = xa; x < xb; x += kPiece) {
-    const int32_t n = std::min(kPiece, xb - x);
-    if (_queued == kQueue || _texels + n > kTexels) Flush();
-    if (!(map.error <= _map_error)) _map_error = map.error;  // NaN too, which then settles nothing
-    _pieces[_queued++] = Piece{y, x, n, _texels, map.aa, 2.0 * map.half_b, map.c, static_cast<double>(x - map.xc)};
-    _texels += n;
-  }
-}
-
 void RimPainter::FindStrengths() {
   // A guess made for a larger error holds for a smaller one: one made with some room to spare
   // mostly serves the whole stamp.
@@ -655,9 +654,13 @@ void RimPainter::FlushAs() {
     delta[l] = i32x4{};
   }
   i32x4 changed = {};
-  // Where the machine has AVX2, first every piece eight texels a step, as far as they go.
+  // Where the machine has AVX2, first every piece eight texels a step, as far as they go; the
+  // rest (all, elsewhere) four at a time.
+  int32_t bounds[4] = {_x1 < 0 ? texture_width : _x0, _x1 < 0 ? INT32_MAX : _y0, _x1, _y1};
   int32_t wide_done[kQueue];
   uint64_t wide_bits[kQueue];
+  int rest[kQueue];
+  int rest_count = 0;
   bool wide = false;
   int32_t wide_changed = 0;
   int32_t wide_delta[kMaxLevels] = {};
@@ -666,25 +669,29 @@ void RimPainter::FlushAs() {
     wide = _wide;
     if (wide) {
       MixPieces8<kLevels>(_by_alpha, _alpha, _target, preview, low, width, levels, _pieces, queued, _k, pixels,
-                          pixels_end, row_bytes, wide_done, wide_bits, &wide_changed, wide_delta);
+                          pixels_end, row_bytes, wide_done, wide_bits, bounds, rest, &rest_count, &wide_changed,
+                          wide_delta);
     }
   }
 #endif
-  // The tables, for what is painted four at a time (where the machine has AVX2, at most a row
-  // at the texture's very end).
-  for (int i = 0; i < queued; ++i) {
-    if (!wide || wide_done[i] < _pieces[i].n) {
-      MakeTables();
-      break;
+  if (!wide) {
+    for (int i = 0; i < queued; ++i) {
+      wide_done[i] = 0;
+      wide_bits[i] = 0;
+      rest[rest_count++] = i;
     }
   }
-  int32_t x0 = _x1 < 0 ? texture_width : _x0, x1 = _x1, y0 = _x1 < 0 ? INT32_MAX : _y0, y1 = _y1;
-  for (int i = 0; i < queued; ++i) {
+  // The tables, for what is painted four at a time (where the machine has AVX2, at most a row
+  // at the texture's very end).
+  if (rest_count > 0) MakeTables();
+  int32_t x0 = bounds[0], y0 = bounds[1], x1 = bounds[2], y1 = bounds[3];
+  for (int r = 0; r < rest_count; ++r) {
+    const int i = rest[r];
     const int32_t y = _pieces[i].y, xa = _pieces[i].xa, n = _pieces[i].n;
     const int32_t* const strengths = &_k[_pieces[i].at];
     uint8_t* const row_pixels = pixels + static_cast<size_t>(y) * row_bytes;
-    uint64_t piece_changed = wide ? wide_bits[i] : 0;  // bit i: texel xa + i changed
-    int32_t done = wide ? wide_done[i] : 0;
+    uint64_t piece_changed = wide_bits[i];  // bit i: texel xa + i changed
+    int32_t done = wide_done[i];
     for (; done < n; done += 4) {
       const int32_t gx = xa + done;
       int32_t k[4];

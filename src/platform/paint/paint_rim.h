@@ -14,6 +14,7 @@
 // A soft stamp's rim is thousands of texels, each at its own strength; painted one by one they
 // cost several times the rest of the stamp.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -43,7 +44,15 @@ class RimPainter {
   /// Queues texels [xa, xb) of row y, whose map distance to the stamp is `map`: each gets
   /// Blender::Apply at the distance of its own point (nothing beyond the radius), at the latest in
   /// Finish(). Texels painted by other means in the meantime must be others than these.
-  void Add(int32_t y, int32_t xa, int32_t xb, const FlatRegions::RowMap& map);
+  void Add(int32_t y, int32_t xa, int32_t xb, const FlatRegions::RowMap& map) {
+    for (int32_t x = xa; x < xb; x += kPiece) {
+      const int32_t n = std::min(kPiece, xb - x);
+      if (_queued == kQueue || _texels + n > kTexels) Flush();
+      if (!(map.error <= _map_error)) _map_error = map.error;  // NaN too, which then settles nothing
+      _pieces[_queued++] = Piece{y, x, n, _texels, map.aa, 2.0 * map.half_b, map.c, static_cast<double>(x - map.xc)};
+      _texels += n;
+    }
+  }
   /// Paints what is still queued. Adds every change to the tally and, unless previewing, widens
   /// [x0, x1] x [y0, y1] to every changed texel.
   void Finish(SpanTally& tally, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1);
