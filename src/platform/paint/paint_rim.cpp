@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#include "platform/paint/paint_avx2.h"
 #endif
 
 namespace kel::paint {
@@ -265,18 +265,6 @@ __attribute__((target("avx2"))) void Guess8(const RimPainter::Guess& g, const Ri
   }
 }
 
-#define KEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-KEL_AVX2_INLINE __m256i Within8(__m256i v, __m256i low, __m256i width) {
-  const __m256i x = _mm256_sub_epi8(v, low);
-  return _mm256_cmpeq_epi32(_mm256_cmpeq_epi8(_mm256_min_epu8(x, width), x), _mm256_set1_epi32(-1));
-}
-KEL_AVX2_INLINE int32_t Sum8(__m256i v) {
-  const __m128i h = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  const __m128i q = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0x4e));
-  return _mm_cvtsi128_si32(_mm_add_epi32(q, _mm_shuffle_epi32(q, 0xb1)));
-}
-#undef KEL_AVX2_INLINE
-
 // The rim's mix eight texels a step, texel i at strength k[i]: the weight is k or, by_alpha,
 // (k * alpha + 127) / 255 (as the tables FlushAs reads four at a time are made, so the same
 // integers lane by lane), the channels' targets `target`. Counts the changed texels and each
@@ -310,8 +298,8 @@ struct Mix8 {
     spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12, 13, 12, 13, 14,
                                  15, 14, 15, 14, 15, 14, 15);
     for (int l = 0; l < levels; ++l) {
-      lows[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(low[l]));
-      widths[l] = _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(width[l]));
+      lows[l] = Twice(low[l]);
+      widths[l] = Twice(width[l]);
       deltas[l] = zero;
     }
     same = zero;

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#include "platform/paint/paint_avx2.h"
 #define KEL_SPAN_AVX2 1
 #endif
 
@@ -38,21 +38,6 @@ namespace {
 #ifdef KEL_SPAN_AVX2
 // Blend4<kMix> and a run's counting, eight texels a step (chosen when the program runs): the same
 // integers lane by lane, so the same bytes and counts.
-#define KEL_AVX2 __attribute__((target("avx2"), always_inline)) inline
-KEL_AVX2 __m256i Twice(const u16x8& v) { return _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(v)); }
-KEL_AVX2 __m256i Twice(const u8x16& v) { return _mm256_broadcastsi128_si256(reinterpret_cast<const __m128i&>(v)); }
-// Per texel, -1 when within the level (as Within()).
-KEL_AVX2 __m256i Within8(__m256i v, __m256i low, __m256i width) {
-  const __m256i x = _mm256_sub_epi8(v, low);
-  return _mm256_cmpeq_epi32(_mm256_cmpeq_epi8(_mm256_min_epu8(x, width), x), _mm256_set1_epi32(-1));
-}
-KEL_AVX2 int32_t Sum8(__m256i v) {
-  const __m128i h = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  const __m128i q = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0x4e));
-  return _mm_cvtsi128_si32(_mm_add_epi32(q, _mm_shuffle_epi32(q, 0xb1)));
-}
-#undef KEL_AVX2
-
 template <int kLevels>
 __attribute__((target("avx2"))) int32_t MixBulk8(const Setup& s, uint8_t* px, int32_t groups, int32_t* delta_out) {
   const int levels = kLevels >= 0 ? kLevels : s.levels;
