@@ -22,6 +22,9 @@ double FrobeniusNorm(const glm::mat3& m) {
   return std::sqrt(s);
 }
 
+// Rounding's bound for any linear part of the given condition.
+double GeneralRounding(double condition) { return kRounding * (3.0 + 8.0 * condition); }
+
 }  // namespace
 
 double FlatRegions::TileResidual(const Region& map, int32_t tx, int32_t ty, const std::vector<Vec3>& points) const {
@@ -139,12 +142,13 @@ void FlatRegions::Build(int32_t width, int32_t height, const std::vector<Vec3>& 
 
 FlatRegions::Bounds FlatRegions::ReachBounds(const Region& region, const glm::mat3& linear, double condition,
                                              double reach2, double core_reach2) const {
-  // A texel's own float distance d and its map distance m: |sqrt(exact d) - sqrt(m)| <= E, the
+  // A texel's own float distance d and its map distance m: |sqrt(exact d) - sqrt(m)| <= e, the
   // map's residual seen through the linear part, and |d - exact d| <= rho * exact d.
-  const double e = FrobeniusNorm(linear) * region.residual;
-  const double rho = kRounding * (3.0 + 8.0 * condition);
   Bounds b;
-  b.error = NormBound(linear) * region.residual * (1.0 + 1e-12);
+  b.norm = NormBound(linear);
+  b.error = b.norm * region.residual * (1.0 + 1e-12);
+  const double e = b.error;
+  const double rho = GeneralRounding(condition);
   const double outer = std::sqrt(reach2 / (1.0 - rho)) + e;
   b.outer = outer * outer * (1.0 + 1e-7);
   const double core = std::sqrt(core_reach2 / (1.0 + rho)) - e;
@@ -157,7 +161,7 @@ double FlatRegions::Rounding(const glm::mat3& linear, double condition) {
   // only its rounding, the squares' and the two sums' remain: at most (1 + 2^-24)^5 - 1, below 6
   // 2^-24 of the exact sum of squares (every term is positive).
   if (linear == glm::mat3(1.0f)) return 6.0 * 0x1p-24;
-  return kRounding * (3.0 + 8.0 * condition);
+  return GeneralRounding(condition);
 }
 
 double FlatRegions::NormBound(const glm::mat3& linear) {

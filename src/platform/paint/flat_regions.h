@@ -58,11 +58,13 @@ class FlatRegions {
   /// whatever the rounding; one above `outer` has one beyond `reach2`. Between the two the
   /// texel's own point decides. `condition` is Condition() of the surface's linear part.
   /// `error` bounds how far the root of a texel's exact map distance lies from its point's exact
-  /// distance |linear (point - center)| (the region's residual seen through the linear part).
+  /// distance |linear (point - center)| (the region's residual seen through the linear part, by
+  /// `norm`, NormBound() of the linear part).
   struct Bounds {
     double outer = -1.0;
     double core = -1.0;
     double error = 0.0;
+    double norm = 0.0;
   };
   Bounds ReachBounds(const Region& region, const glm::mat3& linear, double condition, double reach2,
                      double core_reach2) const;
@@ -168,7 +170,7 @@ void FlatRegions::ForEachRow(int32_t region_index, const glm::mat3& linear, cons
   // |linear| (|to_anchor| + |X| |du| + |Y| |dv|); a few dozen roundings of 2^-53 of it at most, so
   // its root is off by less than sqrt(64 2^-53) span. The anchor's place (and the residual
   // measured against the map) are off by a few roundings of the sizes that make them up.
-  const double norm = NormBound(linear);
+  const double norm = bounds.norm;
   const double du_length = glm::length(region.du), dv_length = glm::length(region.dv);
   const double root_rounding = std::sqrt(64.0 * 0x1p-53) * norm;
   const double placed = norm * (glm::length(region.origin) + glm::length(glm::dvec3(center)) +
