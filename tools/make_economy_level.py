@@ -259,20 +259,28 @@ def world():
     ]
 
 
+def record_mover(start, route, turns, cash_position, cash_overrides=None):
+    """A money bundle at `start` that travels the points of `route` (turned `turns[i]` degrees about
+    y at point i) and leaves a money item, at first hidden, at `cash_position`."""
+    record = {"name": "Record", "position": start,
+              "components": [{"type": "ZUB_Record", "_POINTS": ["@route_%d" % i for i in range(len(route))],
+                              "_CASH": "@record_cash"}],
+              "children": [{"model": "../models/money.gltf", "name": "Bundle"}]}
+    points = [{"name": "Route %d" % i, "id": "route_%d" % i, "position": p, "rotation": [0, turns[i], 0]}
+              for i, p in enumerate(route)]
+    cash = {"prefab": "../prefabs/money_item.json", "name": "Record cash", "id": "record_cash", "active": False,
+            "position": cash_position}
+    if cash_overrides is not None:
+        cash["overrides"] = cash_overrides
+    return [record] + points + [cash]
+
+
 def money():
     items = [{"prefab": "../prefabs/money_item.json", "name": "Money %d" % (i + 1), "position": p}
              for i, p in enumerate(MONEY_ITEMS)]
     # A bundle that travels out along the road's side and leaves a money item where it stops.
-    route = [[-4.0, 0.0, 12.0], [-10.0, 0.0, 12.0], [-10.0, 0.0, 10.0]]
-    record = {"name": "Record", "position": [0.0, 0.0, 12.0],
-              "components": [{"type": "ZUB_Record", "_POINTS": ["@route_%d" % i for i in range(len(route))],
-                              "_CASH": "@record_cash"}],
-              "children": [{"model": "../models/money.gltf", "name": "Bundle"}]}
-    points = [{"name": "Route %d" % i, "id": "route_%d" % i, "position": p, "rotation": [0, 270 if i < 1 else 180, 0]}
-              for i, p in enumerate(route)]
-    cash = {"prefab": "../prefabs/money_item.json", "name": "Record cash", "id": "record_cash", "active": False,
-            "position": [-10.0, 0.0, 9.0]}
-    return items + [record] + points + [cash]
+    return items + record_mover([0.0, 0.0, 12.0], [[-4.0, 0.0, 12.0], [-10.0, 0.0, 12.0], [-10.0, 0.0, 10.0]],
+                                [270, 180, 180], [-10.0, 0.0, 9.0])
 
 
 def player():

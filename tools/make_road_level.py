@@ -156,16 +156,8 @@ def money():
                           "position": [x - BLOCK_STEP / 2, 0.0, side * STREET_MONEY_Z],
                           "overrides": {"": {"ZUB_Stuf": {"_NUM": 40}}}})
     # A bundle that rides out along the right-hand pavement and leaves a money item where it stops.
-    route = [[-6.0, 0.0, 6.0], [-28.0, 0.0, 6.0], [-28.0, 0.0, 5.2]]
-    record = {"name": "Record", "position": [2.0, 0.0, 6.0],
-              "components": [{"type": "ZUB_Record", "_POINTS": ["@route_%d" % i for i in range(len(route))],
-                              "_CASH": "@record_cash"}],
-              "children": [{"model": "../models/money.gltf", "name": "Bundle"}]}
-    points = [{"name": "Route %d" % i, "id": "route_%d" % i, "position": p, "rotation": [0, 270 if i < 2 else 180, 0]}
-              for i, p in enumerate(route)]
-    cash = {"prefab": "../prefabs/money_item.json", "name": "Record cash", "id": "record_cash", "active": False,
-            "position": [-28.0, 0.0, 4.8], "overrides": {"": {"ZUB_Stuf": {"_NUM": 50}}}}
-    return items + [record] + points + [cash]
+    return items + el.record_mover([2.0, 0.0, 6.0], [[-6.0, 0.0, 6.0], [-28.0, 0.0, 6.0], [-28.0, 0.0, 5.2]],
+                                   [270, 270, 180], [-28.0, 0.0, 4.8], {"": {"ZUB_Stuf": {"_NUM": 50}}})
 
 
 def player():
