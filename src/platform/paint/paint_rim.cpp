@@ -493,28 +493,19 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
       _pixels_end(pixels + 4 * static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height())),
       _texture_width(grid.Width()) {
   _terms = TermsOf(blender, r2, linear, center);
-  _terms.top_k = 0;  // a hard stamp has no rim (set below for a soft one)
   const bool identity = linear == glm::mat3(1.0f);
   _strengths = Strengths(identity, true);
   _wide = _strengths != nullptr;
   if (!_strengths) _strengths = Strengths(identity, false);
-  _guesses = _wide ? Guesses(true) : Guesses(false);
+  _guesses = Guesses(_wide);
   _rounding = rounding;
   _levels = std::clamp(level_count, 0, kMaxLevels);
-  for (int l = 0; l < _levels; ++l) {
-    const int32_t level = std::clamp(levels[l], 0, 255);
-    uint8_t low[16], width[16];
-    for (int i = 0; i < 16; ++i) {
-      const int c = i % 4;
-      const int32_t lo = std::max(0, reference[c] - level), hi = std::min(255, reference[c] + level);
-      low[i] = static_cast<uint8_t>(lo);
-      width[i] = static_cast<uint8_t>(hi - lo);
-    }
-    std::memcpy(&_low[l], low, 16);
-    std::memcpy(&_width[l], width, 16);
+  for (int l = 0; l < _levels; ++l) LevelRange(reference, levels[l], _low[l], _width[l]);
+  // The blend, up to the strength at full falloff (no texel takes more); a hard stamp has no rim.
+  if (blender.Uniform()) {
+    _terms.top_k = 0;
+    return;
   }
-  // The tables, up to the strength at full falloff (no texel takes more); a hard stamp has no rim.
-  if (blender.Uniform()) return;
   const PaintBlend mode = blender.Mode();
   const int32_t alpha = blender.Source(3);
   _lift = mode == PaintBlend::add;
@@ -523,7 +514,6 @@ RimPainter::RimPainter(const Blender& blender, float r2, const glm::mat3& linear
   for (int c = 0; c < 4; ++c) {
     _target[c] = static_cast<uint16_t>(mode == PaintBlend::normal && c == 3 ? 255 : blender.Source(c));
   }
-  _terms.top_k = std::clamp(blender.Strength(1.0f), 0, 255);
   _mode = mode;
   for (int c = 0; c < 4; ++c) _source[c] = blender.Source(c);
 }

@@ -119,15 +119,7 @@ SpanPainter::SpanPainter(const UniformBlend& blend, const uint8_t reference[4], 
   _s.k = Consts{words(keep), words(add), bytes(lift_bytes), bytes(room), bytes(solid)};
   _s.levels = std::clamp(level_count, 0, kMaxLevels);
   for (int l = 0; l < _s.levels; ++l) {
-    const int32_t level = std::clamp(levels[l], 0, 255);
-    uint8_t low[4], width[4];
-    for (int c = 0; c < 4; ++c) {
-      const int32_t lo = std::max(0, reference[c] - level), hi = std::min(255, reference[c] + level);
-      low[c] = static_cast<uint8_t>(lo);
-      width[c] = static_cast<uint8_t>(hi - lo);
-    }
-    _s.low[l] = bytes(low);
-    _s.width[l] = bytes(width);
+    LevelRange(reference, levels[l], _s.low[l], _s.width[l]);
     _s.solid_within[l] = Within(_s.k.solid, _s.low[l], _s.width[l]);
   }
   if (_kind == kMix) _s.bulk = MixBulk(_s.levels);

@@ -101,6 +101,17 @@ inline u16x8 Div255(u16x8 x) {
 #endif
 }
 
+// A counter level's test as Within() takes it, for four texels: a texel is at or below `level`
+// (clamped to 0..255) when each channel lies in [low, low + width] around `reference`.
+inline void LevelRange(const uint8_t reference[4], int32_t level, u8x16& low, u8x16& width) {
+  level = std::clamp(level, 0, 255);
+  for (int i = 0; i < 16; ++i) {
+    const int32_t lo = std::max(0, reference[i % 4] - level), hi = std::min(255, reference[i % 4] + level);
+    low[i] = static_cast<uint8_t>(lo);
+    width[i] = static_cast<uint8_t>(hi - lo);
+  }
+}
+
 /// Whether painting may use AVX2: this machine has it (asked once) and it is allowed.
 bool HasAvx2();
 /// Allows or forbids AVX2 from here on (allowed at start), so tests can paint as a machine without
