@@ -6,7 +6,7 @@
 
 #include "alloc_counter.h"
 #include "carrying/zub_piece.h"
-#include "core/main_installer.h"
+#include "game/main_installer.h"
 #include "core/zub_pull.h"
 #include "figures.h"
 #include "platform/scene/scene.h"

@@ -6,7 +6,7 @@
 #include "core/zub_pull.h"
 #include "figures.h"
 #include "platform/compose/signal_bus.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene.h"
 
 namespace {

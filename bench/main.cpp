@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "all_types.h"
+#include "game/all_types.h"
+#include "harness/harness_types.h"
 #include "platform/scene/registry.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "keldron_bench: %s\n", e.what());
     return 1;
   }
+  InstallHarness();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,7 +14,7 @@
 #include "platform/paint/change_counter.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "all_types.h"
+#include "game/all_types.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"

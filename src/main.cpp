@@ -1,6 +1,7 @@
 #include <cstdio>
 
-#include "all_types.h"
+#include "game/all_types.h"
+#include "harness/harness_types.h"
 #include "platform/app/app.h"
 #include "platform/scene/registry.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "keldron: %s\n", e.what());
     return 1;
   }
+  InstallHarness();
   return kel::RunApp(argc, argv);
 }

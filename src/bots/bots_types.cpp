@@ -2,7 +2,7 @@
 
 #include "bots/zub_ai.h"
 #include "bots/zub_bot.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 
 void RegisterBotsTypes(kel::Registry& registry) {
   registry.Add<ZUB_AI>("ZUB_AI");

@@ -4,10 +4,7 @@
 #include "carrying/zub_heap.h"
 #include "carrying/zub_piece.h"
 #include "carrying/zub_sources.h"
-#include "carrying/zub_stack.h"
-#include "carrying/zub_unit.h"
-#include "platform/content/settings.h"
-#include "worker/zub_equipment.h"
+#include "platform/settings/settings.h"
 
 void RegisterCarryingTypes(kel::Registry& registry) {
   registry.Add<ZUB_Capacity>("ZUB_Capacity", {
@@ -23,15 +20,4 @@ void RegisterCarryingTypes(kel::Registry& registry) {
   });
   registry.Add<ZUB_Piece>("ZUB_Piece");
   registry.Add<ZUB_Sources>("ZUB_Sources");
-  registry.Add<ZUB_Stack>("ZUB_Stack", {
-      kel::Setting("_SPEED_UPDATE", &ZUB_Stack::SPEED_UPDATE),
-      kel::Setting("_BRUSH_TYPE", &ZUB_Stack::BRUSH_TYPE),
-      kel::Setting("_VIEW", &ZUB_Stack::VIEW),
-      kel::Setting("_POS", &ZUB_Stack::POS),
-      kel::Setting("_VIEW_ID", &ZUB_Stack::VIEW_ID),
-  });
-  registry.Add<ZUB_Unit>("ZUB_Unit", {
-      kel::Setting("_ASPHALT", &ZUB_Unit::ASPHALT),
-      kel::Setting("_ROCK", &ZUB_Unit::ROCK),
-  });
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "carrying/zub_piece.h"
-#include "economy/izub_upgradeable.h"
+#include "core/izub_upgradeable.h"
 #include "platform/scene/component.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 
 /// The load of material pieces a worker carries. Standing in a material source it takes pieces
 /// in batches of up to `_CNT`, `_PAUSE` seconds apart, until its usable slots are full; the brush

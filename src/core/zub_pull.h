@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene_object.h"
 
 /// Added to every pooled copy (and placed by hand on bot target points): reports showing and hiding.

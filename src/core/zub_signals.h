@@ -1,9 +1,9 @@
 #pragma once
+#include "core/izub_display.h"
 #include "core/zub_signals_types.h"
 #include "platform/scene/component.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 
-class ZUB_GUI;
 
 /// An event hub mirroring the four signal kinds as plain events. The game's traffic goes through
 /// the signal bus; nothing subscribes here.
@@ -14,7 +14,7 @@ class ZUB_Signals : public kel::Component {
   kel::Event<const ZUB_SignalBlock&> EVT_SIGNAL_BLOCK;
   kel::Event<const ZUB_SignalLevel&> EVT_SIGNAL_LEVEL;
   /// The display, offered by the composition root; kept, never read.
-  kel::Ref<ZUB_GUI> _gui;
+  kel::Ref<IZUB_Display> _gui;
 
   /// Calls the matching event's subscribers, if it has any.
   void Fire(const ZUB_SignalGui& s) { EVT_SIGNAL_GUI.Raise(s); }

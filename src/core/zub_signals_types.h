@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/registry.h"
 
 class ZUB_Block;

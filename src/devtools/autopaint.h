@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/scene.h"
 
 class ZUB_Dirty;

@@ -1,19 +1,11 @@
 #include "devtools/devtools_types.h"
 
 #include "devtools/autopaint.h"
-#include "devtools/economy_demo.h"
-#include "devtools/game_digest.h"
-#include "devtools/level_check.h"
 #include "devtools/make_screenshot_by_mouse_click.h"
-#include "devtools/road_demo.h"
-#include "devtools/run_report.h"
-#include "devtools/save_probe.h"
 #include "devtools/simple_debug_console.h"
-#include "devtools/soak.h"
-#include "devtools/steer_demo.h"
 #include "platform/app/options.h"
 #include "platform/app/running_platform.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/input/key_names.h"
 
 void RegisterDevtoolsTypes(kel::Registry& registry) {
@@ -24,14 +16,6 @@ void RegisterDevtoolsTypes(kel::Registry& registry) {
       kel::Setting("toggleKey", &SimpleDebugConsole::toggleKey),
   });
   autopaint::Install();
-  steer::Install();
-  econ_demo::Install();
-  road_demo::Install();
-  RunReport::Install();
-  LevelCheck::Install();
-  devtools::GameDigest::Install();
-  save_probe::Install();
-  soak::Install();
   kel::app::DeclareFlag("--phone", "take developer input as a phone does (gestures instead of keys)");
   kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--phone")) scene.System<kel::RunningPlatform>().SetPhone(true);

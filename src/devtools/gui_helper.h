@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/scene/debug_draw.h"
-#include "platform/ui/gui.h"
+#include "platform/gui/gui.h"
 
 class GUIHelper {
  public:

@@ -10,7 +10,7 @@
 #include "platform/math/math.h"
 #include "platform/render/camera.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 
 class MakeScreenshotByMouseClick : public kel::Component {
  public:

@@ -6,7 +6,7 @@
 #include "platform/app/running_platform.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "platform/ui/gui_passes.h"
+#include "platform/gui/gui_passes.h"
 
 namespace {
 

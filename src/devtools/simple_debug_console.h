@@ -14,7 +14,7 @@
 #include "platform/log/log.h"
 #include "platform/scene/component.h"
 #include "platform/scene/debug_draw.h"
-#include "platform/ui/gui.h"
+#include "platform/gui/gui.h"
 
 class SimpleDebugConsole : public kel::Component {
  public:

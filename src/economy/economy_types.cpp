@@ -11,7 +11,7 @@
 #include "economy/zub_upgrade.h"
 #include "economy/zub_upgrade_level.h"
 #include "worker/zub_animation.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 
 KEL_RECORD_FIELDS(ZUB_UpgradeLevel, kel::Setting("VAL", &ZUB_UpgradeLevel::VAL),
            kel::Setting("PRICE", &ZUB_UpgradeLevel::PRICE));

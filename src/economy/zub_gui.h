@@ -8,7 +8,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/text_label.h"
-#include "worker/izub_display.h"
+#include "core/izub_display.h"
 
 /// The heads-up display: the money, the shop panel with its two tabs, and the two helper bots
 /// for sale. Interface signals drive it: `refresh` redraws the money, `open_shop` opens the panel

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "carrying/zub_unit.h"
+#include "unit/zub_unit.h"
 #include "core/list_extension.h"
 #include "platform/compose/container.h"
 #include "platform/log/log.h"

@@ -5,7 +5,7 @@
 
 #include "core/zub_signals_types.h"
 #include "core/zub_storage.h"
-#include "economy/izub_upgradeable.h"
+#include "core/izub_upgradeable.h"
 #include "economy/zub_upgrade_level.h"
 #include "platform/compose/signal_bus.h"
 #include "platform/scene/component.h"

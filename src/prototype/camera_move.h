@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/transform.h"
 #include "prototype/move_system.h"
 

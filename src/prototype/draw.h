@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/math/math.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/transform.h"
 #include "prototype/checking_point_inside_polygon.h"
 

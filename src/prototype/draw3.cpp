@@ -1,7 +1,8 @@
 #include "prototype/draw3.h"
 
 #include "platform/physics/collider.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
 

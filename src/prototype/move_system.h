@@ -3,7 +3,7 @@
 
 #include "platform/navigation/nav_agent.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/ui/joystick.h"
 
 /// Steers a navigation agent with the on-screen joystick: up moves along world -x, right along

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/ui/button.h"
 
 /// A pin the "Player" picks up by touching it (it sits on the player's second child) and drops

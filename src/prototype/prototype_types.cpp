@@ -1,6 +1,6 @@
 #include "prototype/prototype_types.h"
 
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "prototype/camera_move.h"
 #include "prototype/checking_point_inside_polygon.h"
 #include "prototype/draw.h"

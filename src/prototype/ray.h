@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "prototype/draw.h"
 
 /// A tool that looks straight down (its local -y) every physics tick: where it meets the

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/transform.h"
 #include "prototype/checking_point_inside_polygon.h"
 

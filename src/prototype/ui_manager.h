@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/ui/joystick.h"
 
 /// Holds the on-screen joystick for whoever needs it.

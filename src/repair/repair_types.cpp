@@ -1,6 +1,6 @@
 #include "repair/repair_types.h"
 
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "repair/zub_block.h"
 #include "repair/zub_block_markers.h"
 #include "repair/zub_block_union.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 #include "repair/zub_block.h"
 #include "repair/zub_dirty.h"
 

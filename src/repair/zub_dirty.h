@@ -3,7 +3,7 @@
 
 #include "platform/paint/change_counter.h"
 #include "platform/scene/component.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 
 /// A dirt counter: reads the change counter of one paintable surface each tick, reports progress
 /// as a fraction of `_MAX` and reports completion once when the count reaches it.

@@ -4,7 +4,7 @@
 #include "core/zub_signals_types.h"
 #include "platform/compose/signal_bus.h"
 #include "platform/scene/component.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene_object.h"
 #include "repair/zub_dirty.h"
 

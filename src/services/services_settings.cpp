@@ -4,7 +4,7 @@
 
 #include "platform/content/asset_files.h"
 #include "platform/content/scene_loader.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/log/log.h"
 
 namespace {

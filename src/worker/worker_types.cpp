@@ -1,7 +1,6 @@
 #include "worker/worker_types.h"
 
-#include "carrying/zub_stack.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "worker/zub_animation.h"
 #include "worker/zub_brus_view.h"
 #include "worker/zub_driver.h"

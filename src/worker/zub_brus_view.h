@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
 #include "worker/zub_equipment.h"

@@ -2,7 +2,7 @@
 #include "platform/math/math.h"
 #include "platform/physics/character_mover.h"
 #include "platform/scene/component.h"
-#include "worker/izub_display.h"
+#include "core/izub_display.h"
 
 class ZUB_Animation;
 

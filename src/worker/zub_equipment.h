@@ -1,15 +1,14 @@
 #pragma once
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
-
-class ZUB_Stack;
+#include "platform/object/object.h"
+#include "worker/izub_station.h"
 
 /// A worker's piece of equipment: while it is in use the parked copy at its station is hidden,
 /// and it carries the speed bonus bought for that station.
 class ZUB_Equipment : public kel::Component {
  public:
   /// The station whose parked equipment this is; may be none.
-  kel::Ref<ZUB_Stack> STACK;
+  kel::Ref<IZUB_Station> STACK;
   float _bonus_speed = 0.0f;
 
   /// Units per second added to the view's moving speed.

@@ -5,7 +5,7 @@
 #include "platform/compose/signal_bus.h"
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene_object.h"
 
 /// The screen-drag joystick: a finger going down marks the centre, every later frame of the drag

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/transform.h"
 
 /// Spins its wheel about the local z axis in proportion to the distance its object travelled:

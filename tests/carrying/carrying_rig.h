@@ -8,7 +8,7 @@
 #include "carrying/zub_heap.h"
 #include "carrying/zub_piece.h"
 #include "carrying/zub_sources.h"
-#include "core/main_installer.h"
+#include "game/main_installer.h"
 #include "core/zub_pull.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"

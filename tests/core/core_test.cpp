@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "core/list_extension.h"
-#include "core/main_installer.h"
+#include "game/main_installer.h"
 #include "core/zub_main.h"
 #include "core/zub_pull.h"
 #include "core/zub_storage.h"

@@ -12,8 +12,8 @@
 #include "devtools/simple_debug_console.h"
 #include "platform/app/running_platform.h"
 #include "platform/log/log.h"
-#include "platform/ui/gui.h"
-#include "platform/ui/gui_backend.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/gui_backend.h"
 #include "support/gui_frames.h"
 
 namespace {

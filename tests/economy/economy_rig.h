@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main_installer.h"
+#include "game/main_installer.h"
 #include "core/zub_storage.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "carrying/zub_unit.h"
+#include "unit/zub_unit.h"
 #include "economy/economy_rig.h"
 #include "economy/zub_holder.h"
 #include "platform/physics/box_collider.h"

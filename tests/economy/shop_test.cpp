@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "carrying/zub_heap.h"
-#include "core/main_installer.h"
+#include "game/main_installer.h"
 #include "core/zub_storage.h"
-#include "economy/izub_upgradeable.h"
+#include "core/izub_upgradeable.h"
 #include "economy/zub_shop.h"
 #include "economy/zub_upgrade.h"
 #include "platform/physics/box_collider.h"

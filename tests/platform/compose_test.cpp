@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/compose/container.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "support/command.h"

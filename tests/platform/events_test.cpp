@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/compose/signal_bus.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene.h"
 #include "support/command.h"
 #include "support/log_capture.h"

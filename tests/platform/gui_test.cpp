@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/gui.h"
-#include "platform/ui/gui_backend.h"
-#include "platform/ui/gui_passes.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/gui_backend.h"
+#include "platform/gui/gui_passes.h"
 #include "support/gui_frames.h"
 
 namespace {

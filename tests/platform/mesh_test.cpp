@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/scene_loader.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 
 namespace {
 

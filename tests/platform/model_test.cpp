@@ -10,8 +10,9 @@
 
 #include "platform/content/scene_loader.h"
 #include "platform/motion/animation_player.h"
-#include "platform/render/mesh.h"
-#include "platform/content/settings.h"
+#include "platform/mesh/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/settings/settings.h"
 #include "platform/scene/registry.h"
 #include "support/test_types.h"
 #include "support/command.h"

@@ -21,7 +21,7 @@
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
 #include "platform/paint/texel_grid.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"

@@ -12,7 +12,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/sphere_collider.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
 
 namespace kel {

@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
-#include "all_types.h"
+#include "game/all_types.h"
 #include "platform/content/scene_loader.h"
-#include "platform/content/settings.h"
-#include "platform/platform_types.h"
+#include "platform/settings/settings.h"
+#include "game/platform_types.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "support/test_types.h"

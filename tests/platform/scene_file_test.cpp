@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/content/scene_loader.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/scene/registry.h"
 #include "support/recorder.h"
 #include "support/test_types.h"

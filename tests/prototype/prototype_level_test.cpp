@@ -9,7 +9,7 @@
 
 #include "platform/content/scene_loader.h"
 #include "platform/log/log.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"

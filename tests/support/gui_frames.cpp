@@ -1,6 +1,6 @@
 #include "support/gui_frames.h"
 
-#include "platform/ui/gui_backend.h"
+#include "platform/gui/gui_backend.h"
 
 namespace test {
 

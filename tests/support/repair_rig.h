@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/main_installer.h"
+#include "game/main_installer.h"
 #include "core/zub_pull.h"
 #include "core/zub_storage.h"
 #include "platform/paint/change_counter.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
 #include "repair/zub_block.h"

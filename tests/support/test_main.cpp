@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "harness/harness_types.h"
 #include "platform/scene/registry.h"
 #include "support/test_types.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
+  InstallHarness();
   return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "all_types.h"
+#include "game/all_types.h"
 #include "platform/scene/registry.h"
 #include "support/recorder.h"
 

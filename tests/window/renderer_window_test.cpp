@@ -13,8 +13,9 @@
 #include "game_run.h"
 #include "platform/app/window.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh.h"
-#include "platform/render/renderer.h"
+#include "platform/mesh/mesh.h"
+#include "platform/draw/renderer.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main_installer.h"
+#include "game/main_installer.h"
 #include "core/zub_storage.h"
 #include "platform/input/input_state.h"
 #include "platform/scene/scene.h"

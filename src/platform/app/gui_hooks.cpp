@@ -1,6 +1,6 @@
 #include "platform/app/gui_hooks.h"
 
-#include "platform/ui/gui_backend.h"
+#include "platform/gui/gui_backend.h"
 
 namespace kel::gui_hooks {
 

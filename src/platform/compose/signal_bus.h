@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/compose/type_key.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 
 namespace kel {
 

@@ -9,7 +9,7 @@
 
 #include "platform/math/math.h"
 #include "platform/motion/animation_clip.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/debug_draw.h"
 
 namespace kel {

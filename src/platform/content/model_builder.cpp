@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/motion/animation_player.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 

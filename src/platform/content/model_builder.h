@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/content/model.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_object.h"
 
 namespace kel {

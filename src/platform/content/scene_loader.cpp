@@ -13,7 +13,7 @@
 #include "platform/content/gltf_reader.h"
 #include "platform/content/load_limits.h"
 #include "platform/content/model_builder.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/content/source_map.h"
 
 namespace kel {

@@ -1,7 +1,7 @@
 #include "platform/input/replay.h"
 
 #include "platform/input/input_state.h"
-#include "platform/ui/ui_rect.h"
+#include "platform/input/screen_target.h"
 
 namespace kel {
 namespace {
@@ -100,7 +100,7 @@ bool Replay::Press(const ReplaySegment& s, InputState& input) {
       Fail(s, "press", "no object \"" + s.press + "\" in the scene");
       return false;
     }
-    const UiRect* rect = object->GetComponent<UiRect>();
+    const ScreenTarget* rect = object->GetComponent<ScreenTarget>();
     if (!rect) {
       Fail(s, "press", "\"" + s.press + "\" has no UiRect, so it has no place on the screen");
       return false;

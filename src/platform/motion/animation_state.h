@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/motion/animation_clip.h"
-#include "platform/scene/event.h"
-#include "platform/scene/object.h"
+#include "platform/compose/event.h"
+#include "platform/object/object.h"
 #include "platform/scene/transform.h"
 
 namespace kel {

@@ -2,8 +2,8 @@
 
 #include "platform/motion/animation_player.h"
 #include "platform/motion/particle_effect.h"
-#include "platform/content/settings.h"
-#include "platform/render/mesh.h"  // the Color record
+#include "platform/settings/settings.h"
+#include "platform/mesh/mesh.h"  // the Color record
 
 namespace kel {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/scene.h"
 
 namespace kel {

@@ -13,7 +13,7 @@
 #include "platform/navigation/nav_obstacle.h"
 #include "platform/navigation/nav_walkable.h"
 #include "platform/physics/box_collider.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
 
 namespace kel {

@@ -5,7 +5,7 @@
 #include "platform/navigation/nav_settings.h"
 #include "platform/navigation/nav_walkable.h"
 #include "platform/navigation/navigation.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 
 KEL_RECORD_FIELDS(kel::NavSettings,
     kel::Setting("cell_size", &kel::NavSettings::cell_size),

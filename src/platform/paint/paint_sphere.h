@@ -5,7 +5,7 @@
 
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
-#include "platform/render/mesh.h"  // the settings record of Color
+#include "platform/mesh/mesh.h"  // the settings record of Color
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/registry.h"
 

@@ -3,7 +3,7 @@
 #include "platform/paint/change_counter.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 
 namespace kel {
 

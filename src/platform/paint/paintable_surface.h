@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/component.h"
 #include "platform/scene/debug_draw.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/math/math.h"
 #include "platform/paint/flat_regions.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 
 namespace kel {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 
 namespace kel {
 

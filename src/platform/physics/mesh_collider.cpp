@@ -2,7 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/bullet_world.h"
-#include "platform/render/mesh.h"
+#include "platform/mesh/mesh.h"
 #include "platform/scene/scene_object.h"
 
 namespace kel {

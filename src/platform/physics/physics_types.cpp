@@ -5,7 +5,7 @@
 #include "platform/physics/character_mover.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/sphere_collider.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 
 namespace kel {
 

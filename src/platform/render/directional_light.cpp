@@ -1,6 +1,6 @@
 #include "platform/render/directional_light.h"
 
-#include "platform/render/mesh.h"  // the Color record of scene files
+#include "platform/mesh/mesh.h"  // the Color record of scene files
 #include "platform/scene/scene.h"
 
 namespace kel {

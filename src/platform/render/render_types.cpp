@@ -2,8 +2,9 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
-#include "platform/render/mesh.h"
-#include "platform/content/settings.h"
+#include "platform/mesh/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/settings/settings.h"
 
 KEL_RECORD_FIELDS(kel::MeshSource,
     kel::Setting("shape", &kel::MeshSource::shape),

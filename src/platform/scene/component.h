@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "platform/log/assert.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 
 namespace kel {
 

@@ -20,7 +20,7 @@
 
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/scene_object.h"
 
 namespace kel {

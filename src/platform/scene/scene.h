@@ -13,7 +13,7 @@
 #include "platform/math/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/debug_draw.h"
-#include "platform/scene/object_table.h"
+#include "platform/object/object_table.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/log/assert.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/transform.h"
 
 namespace kel {

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/math/math.h"
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 
 #include <glm/mat4x4.hpp>
 

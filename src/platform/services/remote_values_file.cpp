@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/content/scene_loader.h"
-#include "platform/content/settings.h"
+#include "platform/settings/settings.h"
 
 namespace kel {
 

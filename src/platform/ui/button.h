@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/scene/component.h"
 #include "platform/scene/debug_draw.h"
-#include "platform/scene/event.h"
+#include "platform/compose/event.h"
 
 namespace kel {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/scene/object.h"
+#include "platform/object/object.h"
 #include "platform/scene/scene.h"
 
 namespace kel {

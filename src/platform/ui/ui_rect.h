@@ -2,26 +2,10 @@
 // Interface layout: every interface element has a rectangle on the screen, laid out against a
 // reference screen of 1080 x 1920 and scaled to the real one. See docs/interface.md.
 
+#include "platform/input/screen_target.h"
 #include "platform/math/math.h"
-#include "platform/scene/component.h"
 
 namespace kel {
-
-/// A rectangle in screen pixels, origin at the bottom left, y up.
-struct Rect {
-  float x = 0.0f;
-  float y = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
-
-  Vec2 Min() const { return {x, y}; }
-  Vec2 Max() const { return {x + width, y + height}; }
-  Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  /// True when `p` lies inside: the left and bottom edges belong to the rectangle, the right and
-  /// top edges to its neighbours, so two touching rectangles never both hold a point.
-  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
-  bool operator==(const Rect&) const = default;
-};
 
 /// The layout of one interface element. Settings: "anchor_min", "anchor_max" (fractions of the
 /// parent's rectangle, (0, 0) its bottom left), "pivot" (fraction of the element's own rectangle),
@@ -29,7 +13,7 @@ struct Rect {
 /// "position" (reference pixels from the anchors' reference point to the pivot), "raycast_target"
 /// (touches and the mouse can hit it). The parent is the nearest ancestor with a UiRect, else the
 /// whole screen.
-class UiRect : public Component {
+class UiRect : public ScreenTarget {
  public:
   static constexpr float kReferenceWidth = 1080.0f;
   static constexpr float kReferenceHeight = 1920.0f;
@@ -46,7 +30,7 @@ class UiRect : public Component {
   static float ScaleFor(Vec2 screen);
   /// The element's rectangle on the screen now, in pixels from the bottom left (the screen's size
   /// comes from the scene's input state).
-  Rect ScreenRect() const;
+  Rect ScreenRect() const override;
   /// The same for a screen of `screen` pixels.
   Rect ScreenRectFor(Vec2 screen) const;
 

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_types.h"
 
-#include "platform/content/settings.h"
-#include "platform/render/mesh.h"  // the Color record
+#include "platform/settings/settings.h"
+#include "platform/mesh/mesh.h"  // the Color record
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
