@@ -16,6 +16,7 @@
 
 #include "bots/zub_bot.h"
 #include "carrying/zub_heap.h"
+#include "carrying/zub_sources.h"
 #include "core/zub_storage.h"
 #include "economy/zub_gui.h"
 #include "figures.h"
@@ -26,8 +27,10 @@
 #include "platform/input/replay_script.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/interface_events.h"
 #include "repair/zub_dirty.h"
 #include "repair/zub_repair.h"
+#include "unit/zub_unit.h"
 #include "support/playthrough.h"
 #include "support/temp_dir.h"
 
@@ -117,6 +120,44 @@ void BM_FrameRoadTwoBots(benchmark::State& state) {
   state.counters["allocs_per_frame"] = m.allocations_per_frame;
 }
 BENCHMARK(BM_FrameRoadTwoBots)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+// The player's worker steered by a finger that stays down and moves every frame, painting the
+// first union with a heap that never runs out (no bots): the frame a player's drag costs, with
+// the interface's pointer test in it every frame.
+void BM_FrameRoadSteered(benchmark::State& state) {
+  kel::KeyValueStore store;
+  kel::Scene scene;
+  if (!Load(state, scene, store, kel::Vec2(540, 960))) return;
+  kel::bench::KeepEveryStageDirty(scene);
+  scene.Frame(kDt);
+  ZUB_Unit* unit = scene.FindFirst<ZUB_Unit>();
+  if (!unit || !scene.FindFirst<ZUB_Sources>()) return state.SkipWithError("the level has no worker or no source");
+  unit->Owner().GetComponent<ZUB_Heap>()->_cheat = true;
+  scene.System<kel::bench::RowDriver>().FillThenLay(*unit, -10.0f, 3.0f, kDt);
+  for (int i = 0; i < 600; ++i) scene.Frame(kDt);
+  const kel::bench::MeasuredFrames m = kel::bench::RunFrames(state, scene, kDt);
+  kel::bench::FigureTime(state, "frame_road_steered", "us");
+  state.counters["stamps_per_frame"] = m.stamps_per_frame;
+  state.counters["allocs_per_frame"] = m.allocations_per_frame;
+}
+BENCHMARK(BM_FrameRoadSteered)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+// The interface's pointer test on the road's heads-up display: what a touch asks of the
+// interface, twice a frame while a finger is down.
+void BM_HitTestRoad(benchmark::State& state) {
+  kel::KeyValueStore store;
+  kel::Scene scene;
+  if (!Load(state, scene, store, kel::Vec2(540, 960))) return;
+  scene.Frame(kDt);
+  kel::InterfaceEvents& events = scene.System<kel::InterfaceEvents>();
+  int hits = 0;
+  for (auto _ : state) {
+    hits += events.HitTest(kel::Vec2(270.0f, 480.0f)) != nullptr;
+    benchmark::DoNotOptimize(hits);
+  }
+  kel::bench::FigureTime(state, "hit_test_road", "us");
+}
+BENCHMARK(BM_HitTestRoad)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 // The game itself (its release build, a process of its own) plays the playthrough headless and
 // says its resident memory's high-water mark (VmHWM, a figure of its own address space) every

@@ -8,10 +8,13 @@
 #include "platform/render/camera.h"
 #include "platform/draw/sprite_batch.h"
 #include "platform/draw/textures.h"
+#include "platform/scene/component_list.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "platform/ui/interface_layout.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
@@ -55,71 +58,71 @@ void Label(SpriteBatch& sprites, Textures& textures, const TextLabel& label, con
   Text(sprites, atlas, glyphs, origin, right, up, Tinted(label.color, tint), Font::kEdge);
 }
 
-struct InterfaceWalk {
-  SpriteBatch& sprites;
-  Textures& textures;
-  std::vector<GlyphQuad>& glyphs;
-  Vec2 screen;
-
-  void Visit(const SceneObject& o, glm::vec4 tint) {
-    if (!o.IsShown()) return;
-    if (const Button* b = o.GetComponent<Button>(); b && b->IsActiveAndEnabled() && b->Pressed())
-      tint *= Rgba(b->pressed_color);
-    if (const UiRect* rect = o.GetComponent<UiRect>(); rect && rect->IsActiveAndEnabled()) Draw(o, *rect, tint);
-    for (size_t i = 0; i < o.ChildCount(); ++i) Visit(*o.Child(i), tint);
+// One interface element, drawn as the interface's own parts say: its image, its joystick, then
+// its label, in the rectangle the layout gave it.
+void DrawElement(SpriteBatch& sprites, Textures& textures, std::vector<GlyphQuad>& glyphs, Vec2 screen,
+                 const InterfaceLayout::Element& e, const glm::vec4& tint) {
+  const Rect r = e.screen;
+  const float scale = UiRect::ScaleFor(screen);
+  Vec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
+  if (const Image* image = e.image; image && image->IsActiveAndEnabled() && image->fill > 0.0f) {
+    Vec2 fill_hi = hi, uv_hi(1.0f);
+    if (image->fill_method == "vertical") {
+      fill_hi.y = lo.y + (hi.y - lo.y) * image->fill;
+      uv_hi.y = image->fill;
+    } else {
+      fill_hi.x = lo.x + (hi.x - lo.x) * image->fill;
+      uv_hi.x = image->fill;
+    }
+    const uint32_t tex = image->texture.empty() ? 0 : textures.File(image->texture);
+    if (tex || image->texture.empty()) sprites.Rect(tex, lo, fill_hi, Vec2(0.0f), uv_hi, Tinted(image->color, tint), image->corner_radius * scale);
   }
+  if (const Joystick* stick = e.joystick; stick && stick->IsActiveAndEnabled()) {
+    const Vec2 c = r.Center();
+    const float radius = std::min(r.width, r.height) * 0.5f;
+    const uint32_t plain = 0;  // no texture: the colour alone
+    const glm::vec4 ring = Tinted(stick->ring_color, tint);
+    sprites.Rect(plain, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring * glm::vec4(1, 1, 1, 0.45f), radius);
+    sprites.Rect(plain, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring, radius, std::max(2.0f, 8.0f * scale));
+    const float knob = radius * 0.42f;
+    const Vec2 at = c + stick->Direction() * (radius - knob);
+    const glm::vec4 shade(0.2f, 0.12f, 0.05f, 0.25f * tint.w);
+    sprites.Rect(plain, at - knob + Vec2(0, -6.0f * scale), at + knob + Vec2(0, -6.0f * scale), Vec2(0.0f),
+                 Vec2(1.0f), shade, knob);
+    sprites.Rect(plain, at - knob, at + knob, Vec2(0.0f), Vec2(1.0f), Tinted(stick->knob_color, tint), knob);
+  }
+  if (const TextLabel* label = e.label; label && label->IsActiveAndEnabled()) {
+    const Vec3 origin(0.0f, r.y + r.height * 0.5f, 0.0f);
+    Label(sprites, textures, *label, origin, Vec3(1, 0, 0), Vec3(0, 1, 0), r.x, r.x + r.width, label->size * scale,
+          tint, glyphs);
+  }
+}
 
-  void Draw(const SceneObject& o, const UiRect& ui, const glm::vec4& tint) {
-    const Rect r = ui.ScreenRect();
-    const float scale = UiRect::ScaleFor(screen);
-    Vec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
-    if (const Image* image = o.GetComponent<Image>(); image && image->IsActiveAndEnabled() && image->fill > 0.0f) {
-      Vec2 fill_hi = hi, uv_hi(1.0f);
-      if (image->fill_method == "vertical") {
-        fill_hi.y = lo.y + (hi.y - lo.y) * image->fill;
-        uv_hi.y = image->fill;
-      } else {
-        fill_hi.x = lo.x + (hi.x - lo.x) * image->fill;
-        uv_hi.x = image->fill;
-      }
-      const uint32_t tex = image->texture.empty() ? 0 : textures.File(image->texture);
-      if (tex || image->texture.empty()) sprites.Rect(tex, lo, fill_hi, Vec2(0.0f), uv_hi, Tinted(image->color, tint), image->corner_radius * scale);
-    }
-    if (const Joystick* stick = o.GetComponent<Joystick>(); stick && stick->IsActiveAndEnabled()) {
-      const Vec2 c = r.Center();
-      const float radius = std::min(r.width, r.height) * 0.5f;
-      const uint32_t plain = 0;  // no texture: the colour alone
-      const glm::vec4 ring = Tinted(stick->ring_color, tint);
-      sprites.Rect(plain, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring * glm::vec4(1, 1, 1, 0.45f), radius);
-      sprites.Rect(plain, c - radius, c + radius, Vec2(0.0f), Vec2(1.0f), ring, radius, std::max(2.0f, 8.0f * scale));
-      const float knob = radius * 0.42f;
-      const Vec2 at = c + stick->Direction() * (radius - knob);
-      const glm::vec4 shade(0.2f, 0.12f, 0.05f, 0.25f * tint.w);
-      sprites.Rect(plain, at - knob + Vec2(0, -6.0f * scale), at + knob + Vec2(0, -6.0f * scale), Vec2(0.0f),
-                   Vec2(1.0f), shade, knob);
-      sprites.Rect(plain, at - knob, at + knob, Vec2(0.0f), Vec2(1.0f), Tinted(stick->knob_color, tint), knob);
-    }
-    if (const TextLabel* label = o.GetComponent<TextLabel>(); label && label->IsActiveAndEnabled()) {
-      const Vec3 origin(0.0f, r.y + r.height * 0.5f, 0.0f);
-      Label(sprites, textures, *label, origin, Vec3(1, 0, 0), Vec3(0, 1, 0), r.x, r.x + r.width, label->size * scale,
-            tint, glyphs);
+// The tint of an element: the pressed colour of every pressed button on its object and above it,
+// multiplied from the top down.
+glm::vec4 PressedTint(const SceneObject& o, const std::vector<const Button*>& pressed,
+                      std::vector<const Button*>& chain) {
+  glm::vec4 tint(1.0f);
+  if (pressed.empty()) return tint;
+  chain.clear();
+  for (const SceneObject* up = &o; up; up = up->Parent()) {
+    for (const Button* b : pressed) {
+      if (&b->Owner() == up && up->GetComponent<Button>() == b) chain.push_back(b);
     }
   }
-};
+  for (size_t i = chain.size(); i-- > 0;) tint *= Rgba(chain[i]->pressed_color);
+  return tint;
+}
 
 }  // namespace
 
 void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view_proj, SpriteBatch& sprites,
                        Textures& textures) {
-  static std::vector<ParticleEffect*> effects;
-  static std::vector<TextLabel*> labels;
   static std::vector<GlyphQuad> glyphs;
   const Vec3 right = camera.transform().Right();
   const Vec3 up = camera.transform().Up();
   const uint32_t plain = 0;  // no texture: the colour alone
-  effects.clear();
-  scene.FindAll(effects);
-  for (const ParticleEffect* e : effects) {
+  for (const ParticleEffect* e : scene.System<ComponentList<ParticleEffect>>().InHierarchyOrder()) {
     if (!e->IsActiveAndEnabled()) continue;
     for (int32_t i = 0; i < e->ParticleCount(); ++i) {
       const ParticleEffect::Particle& p = e->ParticleAt(i);
@@ -135,9 +138,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
   for (const DebugLine& line : scene.Debug().Lines()) sprites.Line(line.from, line.to, Rgba(line.color));
   sprites.Flush(view_proj, true);
 
-  labels.clear();
-  scene.FindAll(labels);
-  for (const TextLabel* label : labels) {
+  for (const TextLabel* label : scene.System<ComponentList<TextLabel>>().InHierarchyOrder()) {
     if (!label->IsActiveAndEnabled() || label->Owner().GetComponent<UiRect>()) continue;
     const Vec3 at = label->transform().Position();
     if (camera.WorldToScreenPoint(at).z <= 0.0f) continue;
@@ -148,8 +149,14 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
 
 void DrawInterface(Scene& scene, SpriteBatch& sprites, Textures& textures, Vec2 screen) {
   static std::vector<GlyphQuad> glyphs;
-  InterfaceWalk walk{sprites, textures, glyphs, screen};
-  for (size_t i = 0; i < scene.RootCount(); ++i) walk.Visit(*scene.Root(i), glm::vec4(1.0f));
+  static std::vector<const Button*> pressed, chain;
+  pressed.clear();
+  if (auto* buttons = scene.FindSystem<ComponentList<Button>>()) {
+    for (const Button* b : buttons->Members())
+      if (b->Pressed()) pressed.push_back(b);
+  }
+  for (const InterfaceLayout::Element& e : scene.System<InterfaceLayout>().Compute())
+    DrawElement(sprites, textures, glyphs, screen, e, PressedTint(e.rect->Owner(), pressed, chain));
   sprites.Flush(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
 }
 

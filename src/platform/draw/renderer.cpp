@@ -19,6 +19,7 @@
 #include "platform/draw/sprite_batch.h"
 #include "platform/draw/textures.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/component_list.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -86,7 +87,6 @@ struct RendererParts {
   SpriteBatch sprites;
   uint32_t shadow_fbo = 0, shadow_tex = 0;
   uint32_t empty_vao = 0;
-  std::vector<MeshRenderer*> renderers;
   std::vector<Item> items;
   std::vector<const Item*> order;
   std::vector<Batch> opaque_batches, transparent_batches;
@@ -214,12 +214,10 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
 
   // Gather what is shown, and place every shown renderer's slot.
   RendererParts& p = *_p;
-  p.renderers.clear();
   p.items.clear();
-  scene.FindAll(p.renderers);
   const Vec3 forward = camera->transform().Forward();
   Vec3 casters_lo(1e30f), casters_hi(-1e30f);
-  for (MeshRenderer* r : p.renderers) {
+  for (MeshRenderer* r : scene.System<ComponentList<MeshRenderer>>().InHierarchyOrder()) {
     if (!r->IsActiveAndEnabled() || !r->visible) continue;
     MeshHolder* holder = r->Owner().GetComponent<MeshHolder>();
     if (!holder) continue;

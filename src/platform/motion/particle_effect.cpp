@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/component_list.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -90,6 +91,11 @@ void ParticleEffect::Tick() {
   if (!loop && _elapsed >= duration) _playing = false;
 }
 
-void ParticleEffect::OnDisable() { _playing = false; }
+void ParticleEffect::OnEnable() { GetScene().System<ComponentList<ParticleEffect>>().Join(*this); }
+
+void ParticleEffect::OnDisable() {
+  _playing = false;
+  if (auto* list = GetScene().FindSystem<ComponentList<ParticleEffect>>()) list->Leave(*this);
+}
 
 }  // namespace kel

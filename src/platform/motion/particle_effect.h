@@ -60,6 +60,7 @@ class ParticleEffect : public Component {
   bool CheckSettings(std::string& error) override;
   void Wake() override;
   void Tick() override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

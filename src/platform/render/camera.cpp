@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "platform/input/input_state.h"
+#include "platform/scene/component_list.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
 
 Camera* Camera::Main(const Scene& scene) {
-  std::vector<Camera*> all;
-  scene.FindAll(all);
+  auto* list = scene.FindSystem<ComponentList<Camera>>();
+  if (!list) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : all) {
-    if (!c->IsActiveAndEnabled()) continue;
+  for (Camera* c : list->InHierarchyOrder()) {
     if (c->Owner().CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }
@@ -98,6 +98,12 @@ void Camera::ScreenPointToRay(Vec2 screen, Vec3& origin, Vec3& direction) const 
   const Vec3 local(nx * tan_half * Aspect(), ny * tan_half, 1.0f);
   direction = glm::normalize(r * local);
   origin = t.Position() + direction * (near_plane / glm::dot(direction, r * Vec3(0, 0, 1)));
+}
+
+void Camera::OnEnable() { GetScene().System<ComponentList<Camera>>().Join(*this); }
+
+void Camera::OnDisable() {
+  if (auto* list = GetScene().FindSystem<ComponentList<Camera>>()) list->Leave(*this);
 }
 
 }  // namespace kel

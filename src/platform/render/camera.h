@@ -43,6 +43,9 @@ class Camera : public Component {
   /// The ray through a screen point (pixels from the bottom left): origin on the near plane and
   /// a unit direction.
   void ScreenPointToRay(Vec2 screen, Vec3& origin, Vec3& direction) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace kel

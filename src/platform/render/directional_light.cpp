@@ -1,18 +1,15 @@
 #include "platform/render/directional_light.h"
 
 #include "platform/mesh/mesh.h"  // the Color record of scene files
+#include "platform/scene/component_list.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
 
 DirectionalLight* DirectionalLight::Main(const Scene& scene) {
-  static std::vector<DirectionalLight*> all;  // kept, so a frame's lookup allocates nothing
-  all.clear();
-  scene.FindAll(all);
-  for (DirectionalLight* l : all) {
-    if (l->IsActiveAndEnabled()) return l;
-  }
-  return nullptr;
+  auto* list = scene.FindSystem<ComponentList<DirectionalLight>>();
+  if (!list || list->Size() == 0) return nullptr;
+  return list->InHierarchyOrder().front();
 }
 
 bool DirectionalLight::CheckSettings(std::string& error) {
@@ -25,6 +22,12 @@ bool DirectionalLight::CheckSettings(std::string& error) {
     return false;
   }
   return true;
+}
+
+void DirectionalLight::OnEnable() { GetScene().System<ComponentList<DirectionalLight>>().Join(*this); }
+
+void DirectionalLight::OnDisable() {
+  if (auto* list = GetScene().FindSystem<ComponentList<DirectionalLight>>()) list->Leave(*this);
 }
 
 }  // namespace kel

@@ -23,6 +23,8 @@ class DirectionalLight : public Component {
   /// The light of the scene: the first shown, enabled one, or null.
   static DirectionalLight* Main(const Scene& scene);
   bool CheckSettings(std::string& error) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace kel

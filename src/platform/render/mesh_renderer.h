@@ -21,6 +21,9 @@ class MeshRenderer : public Component {
   /// Flat shading shows every triangle's own facet (the low-poly look); smooth blends normals.
   bool flat = false;
   bool cast_shadows = true;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace kel

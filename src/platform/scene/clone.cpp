@@ -65,6 +65,7 @@ SceneObject* Scene::Clone(const SceneObject& original, SceneObject* parent) {
     for (const auto& child : src._children) {
       std::unique_ptr<SceneObject> cc = self(self, *child);
       cc->_parent = dst.get();
+      cc->_attach_stamp = ++_attach_count;
       dst->_children.push_back(std::move(cc));
     }
     return dst;

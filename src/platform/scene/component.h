@@ -14,6 +14,8 @@ class Transform;
 class Container;
 class Collider;
 class Routine;
+template <class T>
+class ComponentList;
 struct ComponentType;
 
 /// Lifecycle hooks a component overrides; only overridden ones put it in the scene's lists.
@@ -96,6 +98,9 @@ class Component : public Object {
   bool _start_pending = false;
   bool _destroy_queued = false;
   int32_t _list_index[3] = {-1, -1, -1};
+  int32_t _type_list_index = -1;  // the place in its type's ComponentList, while a member
+  template <class T>
+  friend class ComponentList;
 };
 
 /// Hooks a component type overrides, found at compile time.

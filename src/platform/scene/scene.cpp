@@ -32,6 +32,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
       std::unique_ptr<SceneObject> owned = std::move(*it);
       list.erase(it);
       object._parent = nullptr;
+      ++_hierarchy_version;
       return owned;
     }
   }
@@ -40,6 +41,8 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 
 void Scene::AttachTo(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   object->_parent = parent;
+  object->_attach_stamp = ++_attach_count;
+  ++_hierarchy_version;
   (parent ? parent->_children : _roots).push_back(std::move(object));
 }
 

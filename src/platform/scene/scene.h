@@ -113,6 +113,9 @@ class Scene {
   /// The latest version handed out to any of this scene's transforms: unchanged means no
   /// transform of the scene changed.
   uint64_t LatestTransformVersion() const { return _transform_version; }
+  /// Grows whenever an object is attached to or detached from a parent (or the top level):
+  /// unchanged means every object keeps its place in the hierarchy.
+  uint64_t HierarchyVersion() const { return _hierarchy_version; }
 
   SignalBus& Signals() { return _signals; }
   Container& GetContainer() { return _container; }
@@ -210,6 +213,8 @@ class Scene {
   ObjectTable _objects;
   ObjectId _bound_staging;  // the staging root whose bindings Bind already ran
   uint64_t _transform_version = 0;
+  uint64_t _hierarchy_version = 0;
+  uint64_t _attach_count = 0;
   ::kel::Random _random;
 
   std::string _name;

@@ -39,6 +39,10 @@ class SceneObject : public Object {
   const Transform& transform() const { return _transform; }
   SceneObject* Parent() const { return _parent; }
   size_t ChildCount() const { return _children.size(); }
+  /// Grows with every attachment in the scene and is set when this object is attached to its
+  /// parent (or the top level): siblings stand in the order of their stamps, and an object that
+  /// moved, even back to the same parent, has a new one.
+  uint64_t AttachStamp() const { return _attach_stamp; }
   /// Child `index`, below ChildCount().
   SceneObject* Child(size_t index) const {
     KEL_ASSERT(index < _children.size(), "Child(i) with i past the last child: compare with ChildCount() first");
@@ -92,6 +96,7 @@ class SceneObject : public Object {
   bool _destroy_queued = false;
   Transform _transform;
   SceneObject* _parent = nullptr;
+  uint64_t _attach_stamp = 0;  // the scene's count of attachments when this one was attached
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/scene/component_list.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/interface_touch.h"
 
@@ -11,11 +12,15 @@ bool Button::Click() {
   return true;
 }
 
-void Button::OnEnable() { GetScene().System<InterfaceTouch>().Add(*this); }
+void Button::OnEnable() {
+  GetScene().System<InterfaceTouch>().Add(*this);
+  GetScene().System<ComponentList<Button>>().Join(*this);
+}
 
 void Button::OnDisable() {
   _pressed = false;
   if (InterfaceTouch* touch = GetScene().FindSystem<InterfaceTouch>()) touch->Remove(*this);
+  if (auto* list = GetScene().FindSystem<ComponentList<Button>>()) list->Leave(*this);
 }
 
 }  // namespace kel

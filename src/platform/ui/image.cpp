@@ -1,5 +1,7 @@
 #include "platform/ui/image.h"
 
+#include "platform/scene/component_list.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,12 @@ bool Image::CheckSettings(std::string& error) {
     return false;
   }
   return true;
+}
+
+void Image::OnEnable() { GetScene().System<ComponentList<Image>>().Join(*this); }
+
+void Image::OnDisable() {
+  if (auto* list = GetScene().FindSystem<ComponentList<Image>>()) list->Leave(*this);
 }
 
 }  // namespace kel

@@ -26,6 +26,8 @@ class Image : public Component {
   float FillAmount() const { return fill; }
 
   bool CheckSettings(std::string& error) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace kel

@@ -2,6 +2,7 @@
 
 #include "platform/input/input_state.h"
 #include "platform/ui/button.h"
+#include "platform/ui/interface_layout.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kel {
@@ -22,15 +23,12 @@ SceneObject* InterfaceEvents::Selected() const {
 }
 
 UiRect* InterfaceEvents::HitTest(Vec2 point) const {
-  _scratch.clear();
-  _scene.FindAll(_scratch);
-  const Vec2 screen = _scene.System<InputState>().ScreenSize();
-  UiRect* top = nullptr;
-  for (UiRect* r : _scratch) {
-    if (!r->raycast_target || !r->IsActiveAndEnabled()) continue;
-    if (r->ScreenRectFor(screen).Contains(point)) top = r;
+  const std::vector<InterfaceLayout::Element>& elements = _scene.System<InterfaceLayout>().Compute();
+  for (size_t i = elements.size(); i-- > 0;) {
+    const InterfaceLayout::Element& e = elements[i];
+    if (e.rect->raycast_target && e.screen.Contains(point)) return e.rect;
   }
-  return top;
+  return nullptr;
 }
 
 Button* InterfaceEvents::ButtonAt(Vec2 at) const {

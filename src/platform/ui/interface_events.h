@@ -48,7 +48,6 @@ class InterfaceEvents : public SceneSystem {
   bool _over = false;
   Ref<Button> _pressed;
   Ref<SceneObject> _selected;
-  mutable std::vector<UiRect*> _scratch;
 };
 
 }  // namespace kel

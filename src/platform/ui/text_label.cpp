@@ -1,5 +1,7 @@
 #include "platform/ui/text_label.h"
 
+#include "platform/scene/component_list.h"
+
 namespace kel {
 
 bool TextLabel::CheckSettings(std::string& error) {
@@ -12,6 +14,12 @@ bool TextLabel::CheckSettings(std::string& error) {
     return false;
   }
   return true;
+}
+
+void TextLabel::OnEnable() { GetScene().System<ComponentList<TextLabel>>().Join(*this); }
+
+void TextLabel::OnDisable() {
+  if (auto* list = GetScene().FindSystem<ComponentList<TextLabel>>()) list->Leave(*this);
 }
 
 }  // namespace kel

@@ -23,6 +23,8 @@ class TextLabel : public Component {
   /// The text as last set (or as the scene gave it).
   const std::string& Text() const { return text; }
   bool CheckSettings(std::string& error) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace kel

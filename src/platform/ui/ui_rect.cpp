@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/input_state.h"
+#include "platform/scene/component_list.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/interface_events.h"
 
@@ -28,6 +29,10 @@ Rect UiRect::ScreenRectFor(Vec2 screen) const {
       break;
     }
   }
+  return PlaceIn(parent, screen);
+}
+
+Rect UiRect::PlaceIn(const Rect& parent, Vec2 screen) const {
   const float scale = ScaleFor(screen);
   const Vec2 box_min = parent.Min() + anchor_min * Vec2(parent.width, parent.height);
   const Vec2 box_max = parent.Min() + anchor_max * Vec2(parent.width, parent.height);
@@ -49,6 +54,12 @@ bool UiRect::CheckSettings(std::string& error) {
     return false;
   }
   return true;
+}
+
+void UiRect::OnEnable() { GetScene().System<ComponentList<UiRect>>().Join(*this); }
+
+void UiRect::OnDisable() {
+  if (auto* list = GetScene().FindSystem<ComponentList<UiRect>>()) list->Leave(*this);
 }
 
 }  // namespace kel

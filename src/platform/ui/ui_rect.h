@@ -33,8 +33,12 @@ class UiRect : public ScreenTarget {
   Rect ScreenRect() const override;
   /// The same for a screen of `screen` pixels.
   Rect ScreenRectFor(Vec2 screen) const;
+  /// The element's rectangle inside its parent's rectangle `parent`, on a screen of `screen` pixels.
+  Rect PlaceIn(const Rect& parent, Vec2 screen) const;
 
   void Wake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   bool CheckSettings(std::string& error) override;
 };
 
