@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "game/all_types.h"
-#include "harness/harness_types.h"
 #include "platform/scene/registry.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +12,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "keldron_bench: %s\n", e.what());
     return 1;
   }
-  InstallHarness();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,17 +1,22 @@
 #include <cstdio>
 
+#include "devtools/devtools_types.h"
 #include "game/all_types.h"
 #include "harness/harness_types.h"
 #include "platform/app/app.h"
+#include "platform/app/app_extensions.h"
 #include "platform/scene/registry.h"
 
 int main(int argc, char** argv) {
+  // The program's extensions: the developer aids' and the harness's options and calls.
+  kel::AppExtensions app;
   try {
     kel::RegisterAllTypes(kel::Registry::Instance());
+    devtools::Install(app);
+    harness::Install(app);
   } catch (const kel::RegistrationError& e) {
     std::fprintf(stderr, "keldron: %s\n", e.what());
     return 1;
   }
-  InstallHarness();
-  return kel::RunApp(argc, argv);
+  return kel::RunApp(argc, argv, app);
 }

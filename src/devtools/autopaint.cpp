@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/log/log.h"
 #include "platform/paint/paint_sphere.h"
@@ -125,9 +126,9 @@ bool Autopaint::Step() {
   return true;
 }
 
-void Install() {
-  kel::app::DeclareFlag("--autopaint", "paint the whole level with a scripted brush (developer aid)");
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+void Install(kel::AppExtensions& app) {
+  app.DeclareFlag("--autopaint", "paint the whole level with a scripted brush (developer aid)");
+  app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--autopaint")) scene.System<Autopaint>();
   });
 }

@@ -14,6 +14,7 @@
 class ZUB_Dirty;
 
 namespace kel {
+class AppExtensions;
 class PaintSphere;
 class PaintableSurface;
 }  // namespace kel
@@ -56,7 +57,7 @@ class Autopaint : public kel::SceneSystem {
   bool _reported = false;
 };
 
-/// Declares the --autopaint flag and adds the frame hook that runs it (once, at start-up).
-void Install();
+/// Declares the --autopaint flag and adds the start call that puts the brush in the scene.
+void Install(kel::AppExtensions& app);
 
 }  // namespace autopaint

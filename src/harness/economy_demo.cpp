@@ -10,6 +10,7 @@
 #include "economy/zub_holder.h"
 #include "economy/zub_stuf.h"
 #include "economy/zub_upgrade.h"
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
 #include "repair/zub_repair.h"
@@ -105,14 +106,14 @@ void EconomyPilot::FeedInput(float) {
   _finger.Drag(in, _problem.empty() && !_finished ? Decide() : std::nullopt);
 }
 
-void Install() {
-  kel::app::DeclareFlag("--economy-demo", "play the economy level with a scripted player and print its replay");
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+void Install(kel::AppExtensions& app) {
+  app.DeclareFlag("--economy-demo", "play the economy level with a scripted player and print its replay");
+  app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     // A replay feeds the input itself; the pilot would fight it.
     if (options.Has("--economy-demo") && options.replay.empty()) scene.System<EconomyPilot>();
   });
   // Every run of a level with helper bots says how many of them are at work when it ends.
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions&) {
+  app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions&) {
     std::vector<ZUB_Bot*> all;
     scene.FindAll<ZUB_Bot>(all, true);
     if (all.empty()) return true;
@@ -121,7 +122,7 @@ void Install() {
     std::fprintf(stderr, "keldron: %zu of %zu helper bots at work\n", working, all.size());
     return true;
   });
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+  app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--economy-demo")) return true;
     return devtools::FinishPilotRun<EconomyPilot>(scene, "--economy-demo");
   });

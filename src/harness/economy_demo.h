@@ -23,6 +23,10 @@ class ZUB_Repair;
 class ZUB_Stuf;
 class ZUB_Unit;
 
+namespace kel {
+class AppExtensions;
+}  // namespace kel
+
 namespace econ_demo {
 
 /// Interface objects the pilot presses, by their path in the level.
@@ -62,7 +66,7 @@ class EconomyPilot : public kel::SceneSystem {
   devtools::PilotFinger _finger;
 };
 
-/// Declares --economy-demo and the end-of-run lines about helper bots.
-void Install();
+/// Declares --economy-demo and adds its calls, and the end-of-run line about helper bots.
+void Install(kel::AppExtensions& app);
 
 }  // namespace econ_demo

@@ -5,6 +5,7 @@
 
 #include "harness/fnv_hash.h"
 #include "harness/win_watch.h"
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/paint/paintable_surface.h"
 #include "platform/storage/key_value_store.h"
@@ -80,19 +81,24 @@ std::string GameDigest::Line() const {
   return text;
 }
 
-void GameDigest::Install() {
-  kel::app::DeclareFlag("--digest", "print one hash of the save, every object's placement and every paint "
-                                    "texture, taken at the win (else at the end)");
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    if (options.Has("--digest")) scene.System<GameDigest>();
+}  // namespace devtools
+
+namespace digest {
+
+void Install(kel::AppExtensions& app) {
+  app.DeclareFlag("--digest", "print one hash of the save, every object's placement and every paint "
+                              "texture, taken at the win (else at the end)");
+  app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
+    if (options.Has("--digest")) scene.System<devtools::GameDigest>();
   });
-  kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions&) {
-    if (GameDigest* digest = scene.FindSystem<GameDigest>()) digest->AfterFrame();
+  app.on_frame.push_back([](kel::Scene& scene, const kel::AppOptions&) {
+    if (devtools::GameDigest* digest = scene.FindSystem<devtools::GameDigest>()) digest->AfterFrame();
   });
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions&) {
-    if (const GameDigest* digest = scene.FindSystem<GameDigest>()) std::fprintf(stderr, "%s\n", digest->Line().c_str());
+  app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions&) {
+    if (const devtools::GameDigest* digest = scene.FindSystem<devtools::GameDigest>())
+      std::fprintf(stderr, "%s\n", digest->Line().c_str());
     return true;
   });
 }
 
-}  // namespace devtools
+}  // namespace digest

@@ -13,6 +13,7 @@
 #include "platform/scene/scene.h"
 
 namespace kel {
+class AppExtensions;
 class PaintableSurface;
 }
 
@@ -33,8 +34,6 @@ class GameDigest : public kel::SceneSystem {
   void AfterFrame();
   /// The line printed at the end of the run.
   std::string Line() const;
-  /// Declares --digest and adds its hooks (once, at start-up).
-  static void Install();
 
  private:
   kel::Scene& _scene;
@@ -44,3 +43,10 @@ class GameDigest : public kel::SceneSystem {
 };
 
 }  // namespace devtools
+
+namespace digest {
+
+/// Declares --digest and adds the calls that take the digest and print it.
+void Install(kel::AppExtensions& app);
+
+}  // namespace digest

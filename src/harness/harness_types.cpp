@@ -9,13 +9,18 @@
 #include "harness/soak.h"
 #include "harness/steer_demo.h"
 
-void InstallHarness() {
-  steer::Install();
-  econ_demo::Install();
-  road_demo::Install();
-  RunReport::Install();
-  LevelCheck::Install();
-  devtools::GameDigest::Install();
-  save_probe::Install();
-  soak::Install();
+namespace harness {
+
+// The order of the calls at each stage, and so of the lines printed at a run's end.
+void Install(kel::AppExtensions& app) {
+  steer::Install(app);
+  econ_demo::Install(app);
+  road_demo::Install(app);
+  run_report::Install(app);
+  level_check::Install(app);
+  digest::Install(app);
+  save_probe::Install(app);
+  soak::Install(app);
 }
+
+}  // namespace harness

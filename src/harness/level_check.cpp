@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "harness/level_rules.h"
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/source_map.h"
@@ -71,8 +72,12 @@ int LevelCheck::Run(const std::vector<std::string>& files) {
   return problem_count == 0 ? 0 : 1;
 }
 
-void LevelCheck::Install() {
-  kel::app::DeclareCommand("--check", "FILE...",
-                           "load each level without running it and list what would break play (docs/levels.md)",
-                           &LevelCheck::Run);
+namespace level_check {
+
+void Install(kel::AppExtensions& app) {
+  app.DeclareCommand("--check", "FILE...",
+                     "load each level without running it and list what would break play (docs/levels.md)",
+                     &LevelCheck::Run);
 }
+
+}  // namespace level_check

@@ -13,6 +13,10 @@
 
 #include "harness/level_problem.h"
 
+namespace kel {
+class AppExtensions;
+}  // namespace kel
+
 class LevelCheck {
  public:
   /// Loads the level at `path` into a scene of its own (an in-memory save, no frames) and checks
@@ -24,6 +28,11 @@ class LevelCheck {
   static int Run(const std::vector<std::string>& files);
   /// "FILE: POINTER: MESSAGE" (without the pointer when it is empty).
   static std::string Line(const std::string& file, const LevelProblem& problem);
-  /// Declares --check FILE... (once, at start-up).
-  static void Install();
 };
+
+namespace level_check {
+
+/// Declares the --check FILE... command (LevelCheck::Run).
+void Install(kel::AppExtensions& app);
+
+}  // namespace level_check

@@ -14,6 +14,7 @@
 #include "economy/zub_holder.h"
 #include "economy/zub_stuf.h"
 #include "economy/zub_upgrade.h"
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
 #include "platform/paint/paintable_surface.h"
@@ -215,15 +216,15 @@ void RoadPilot::FeedInput(float) {
   _finger.Drag(in, _problem.empty() && !_finished ? Decide() : std::nullopt);
 }
 
-void Install() {
-  kel::app::DeclareFlag("--road-demo", "play the road with a scripted player and print its replay");
-  kel::app::DeclareFlag("--road-demo-alone", "with --road-demo: hire no helper bots");
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+void Install(kel::AppExtensions& app) {
+  app.DeclareFlag("--road-demo", "play the road with a scripted player and print its replay");
+  app.DeclareFlag("--road-demo-alone", "with --road-demo: hire no helper bots");
+  app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     // A replay feeds the input itself; the pilot would fight it.
     if (options.Has("--road-demo") && options.replay.empty())
       scene.System<RoadPilot>().SetHireBots(!options.Has("--road-demo-alone"));
   });
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+  app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--road-demo")) return true;
     if (const RoadPilot* pilot = scene.FindSystem<RoadPilot>(); pilot && pilot->WinFrame() >= 0)
       std::fprintf(stderr, "keldron: --road-demo: won at frame %d (%.1f minutes at 60 frames a second)\n",

@@ -30,6 +30,10 @@ class ZUB_Sources;
 class ZUB_Stuf;
 class ZUB_Unit;
 
+namespace kel {
+class AppExtensions;
+}  // namespace kel
+
 namespace road_demo {
 
 /// The scripted player, fed into the input state before each frame's first ticks.
@@ -84,7 +88,7 @@ class RoadPilot : public kel::SceneSystem {
   devtools::PilotFinger _finger;
 };
 
-/// Declares --road-demo and --road-demo-alone.
-void Install();
+/// Declares --road-demo and --road-demo-alone and adds their calls.
+void Install(kel::AppExtensions& app);
 
 }  // namespace road_demo

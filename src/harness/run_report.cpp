@@ -5,6 +5,7 @@
 
 #include "carrying/zub_heap.h"
 #include "harness/game_digest.h"
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
@@ -53,12 +54,14 @@ void PrintPaintDigests(const kel::Scene& scene) {
 
 }  // namespace
 
-void RunReport::Install() {
-  kel::app::DeclareFlag("--paint-digest", "print a hash of every paint texture at the end of the run");
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions&) {
+namespace run_report {
+
+void Install(kel::AppExtensions& app) {
+  app.DeclareFlag("--paint-digest", "print a hash of every paint texture at the end of the run");
+  app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions&) {
     if (scene.FindFirst<ZUB_Painter>()) scene.System<RunReport>();
   });
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+  app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--paint-digest")) PrintPaintDigests(scene);
     if (const RunReport* report = scene.FindSystem<RunReport>()) {
       std::fprintf(stderr, "keldron: spent %lld pieces and painted %lld stamps\n",
@@ -67,3 +70,5 @@ void RunReport::Install() {
     return true;
   });
 }
+
+}  // namespace run_report

@@ -13,12 +13,14 @@
 
 class ZUB_Heap;
 
+namespace kel {
+class AppExtensions;
+}  // namespace kel
+
 /// Counts the pieces spent from every heap of the scene, frame by frame.
 class RunReport : public kel::SceneSystem {
  public:
   explicit RunReport(kel::Scene& scene);
-  /// Declares --paint-digest and adds the hooks that make and print the report (once, at start-up).
-  static void Install();
   void AfterTicks(float dt) override;
   void AfterLateTicks(float dt) override;
   int64_t PiecesSpent() const { return _spent; }
@@ -32,3 +34,11 @@ class RunReport : public kel::SceneSystem {
   int64_t _before_late = 0;
   int64_t _spent = 0;
 };
+
+namespace run_report {
+
+/// Declares --paint-digest and adds the calls that make the report (in a level with metered
+/// painting) and print it.
+void Install(kel::AppExtensions& app);
+
+}  // namespace run_report

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/storage/key_value_store.h"
 
@@ -15,12 +17,6 @@ namespace {
 [[noreturn]] void KillSelf() {
   kill(getpid(), SIGKILL);
   _exit(137);  // not reached: SIGKILL cannot be caught
-}
-
-// Set when the log could not be started: the run stops after its first frame and fails.
-bool& LogFailed() {
-  static bool failed = false;
-  return failed;
 }
 
 std::string CheckWritable(const std::string& path) {
@@ -70,30 +66,32 @@ void CommitLog::Write(int64_t frame, const std::map<std::string, int32_t>& now) 
   _logged = now;
 }
 
-void Install() {
-  kel::app::DeclareValue("--commit-log", "FILE", "after every frame, write the saved values it committed to FILE",
-                         CheckWritable);
-  kel::app::DeclareValue("--kill-at-frame", "N", "kill the game (SIGKILL) in the middle of frame N's save commit",
-                         kel::app::CheckPositiveCount);
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+void Install(kel::AppExtensions& app) {
+  // Set when the log could not be started: the run stops after its first frame and fails.
+  auto log_failed = std::make_shared<bool>(false);
+  app.DeclareValue("--commit-log", "FILE", "after every frame, write the saved values it committed to FILE",
+                   CheckWritable);
+  app.DeclareValue("--kill-at-frame", "N", "kill the game (SIGKILL) in the middle of frame N's save commit",
+                   kel::app::CheckPositiveCount);
+  app.on_start.push_back([log_failed](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--commit-log")) {
       std::string why;
       if (!scene.System<CommitLog>().Open(options.Value("--commit-log"), why)) {
         std::fprintf(stderr, "keldron: --commit-log: %s\n", why.c_str());
-        LogFailed() = true;
+        *log_failed = true;
         scene.RequestStop();
       }
     }
     if (KillFrame(options) == 1 && scene.Store()) scene.Store()->SetCommitProbe(KillSelf);
   });
-  kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
+  app.on_frame.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     if (CommitLog* log = scene.FindSystem<CommitLog>()) log->AfterFrame();
     const int64_t kill_at = KillFrame(options);
     if (kill_at == 0) return;
     if (scene.FrameCount() == kill_at) KillSelf();  // the frame committed nothing
     if (scene.FrameCount() + 1 == kill_at && scene.Store()) scene.Store()->SetCommitProbe(KillSelf);
   });
-  kel::app::AddEndHook([](kel::Scene&, const kel::AppOptions&) { return !LogFailed(); });
+  app.on_end.push_back([log_failed](kel::Scene&, const kel::AppOptions&) { return !*log_failed; });
 }
 
 }  // namespace save_probe

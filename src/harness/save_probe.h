@@ -18,6 +18,10 @@
 
 #include "platform/scene/scene.h"
 
+namespace kel {
+class AppExtensions;
+}  // namespace kel
+
 namespace save_probe {
 
 /// Writes the --commit-log file.
@@ -37,7 +41,7 @@ class CommitLog : public kel::SceneSystem {
   std::map<std::string, int32_t> _logged;
 };
 
-/// Declares --commit-log and --kill-at-frame and adds their hooks (once, at start-up).
-void Install();
+/// Declares --commit-log and --kill-at-frame and adds their calls.
+void Install(kel::AppExtensions& app);
 
 }  // namespace save_probe

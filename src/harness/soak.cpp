@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/zub_pull.h"
 #include "core/zub_storage.h"
 #include "harness/win_watch.h"
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/storage/key_value_store.h"
 
@@ -17,18 +19,13 @@ namespace {
 
 constexpr int kFramesAfterWin = 60;
 
-// What outlives one round's scene.
+// What outlives one round's scene (kept by the calls that Install adds).
 struct Rounds {
   double time_before = 0.0;  // game time of the rounds already played
   double next_vitals = 0.0;
   int round = 1;
   std::string progress_key;  // the saved progress of the level, from its storage
 };
-
-Rounds& TheRounds() {
-  static Rounds rounds;
-  return rounds;
-}
 
 // Frames of the run's frame time that last `seconds`, at most the largest frame count there is.
 int FramesFor(double seconds, const kel::AppOptions& options) {
@@ -80,11 +77,12 @@ std::string VitalsLine(const kel::Scene& scene, double seconds) {
   return line;
 }
 
-void Install() {
-  kel::app::DeclareValue("--soak", "SECONDS", "play the level in rounds, the road fresh in each, for SECONDS of game time",
-                         CheckSeconds);
-  kel::app::DeclareValue("--vitals", "SECONDS", "print memory and pool sizes every SECONDS of game time", CheckSeconds);
-  kel::app::AddOptionsHook([](kel::AppOptions& options) {
+void Install(kel::AppExtensions& app) {
+  auto rounds = std::make_shared<Rounds>();
+  app.DeclareValue("--soak", "SECONDS", "play the level in rounds, the road fresh in each, for SECONDS of game time",
+                   CheckSeconds);
+  app.DeclareValue("--vitals", "SECONDS", "print memory and pool sizes every SECONDS of game time", CheckSeconds);
+  app.on_options.push_back([](kel::AppOptions& options) {
     // The rounds end themselves (at the win, or when the time is up): no frame limit of its own.
     const double soak = Seconds(options, "--soak");
     if (soak > 0.0 && !options.frames_given) {
@@ -92,19 +90,18 @@ void Install() {
       options.frames_given = true;
     }
   });
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+  app.on_start.push_back([rounds](kel::Scene& scene, const kel::AppOptions& options) {
     if (options.Has("--soak")) scene.System<devtools::WinWatch>();
-    if (TheRounds().next_vitals == 0.0) TheRounds().next_vitals = Seconds(options, "--vitals");
+    if (rounds->next_vitals == 0.0) rounds->next_vitals = Seconds(options, "--vitals");
   });
-  kel::app::AddFrameHook([](kel::Scene& scene, const kel::AppOptions& options) {
-    Rounds& rounds = TheRounds();
-    const double now = rounds.time_before + scene.Time();
+  app.on_frame.push_back([rounds](kel::Scene& scene, const kel::AppOptions& options) {
+    const double now = rounds->time_before + scene.Time();
     const double every = Seconds(options, "--vitals");
     if (every > 0.0) {
       // Every mark passed in this frame, each with its own line.
-      while (now + 1e-6 >= rounds.next_vitals) {
-        std::fprintf(stderr, "%s\n", VitalsLine(scene, rounds.next_vitals).c_str());
-        rounds.next_vitals += every;
+      while (now + 1e-6 >= rounds->next_vitals) {
+        std::fprintf(stderr, "%s\n", VitalsLine(scene, rounds->next_vitals).c_str());
+        rounds->next_vitals += every;
       }
     }
     const double soak = Seconds(options, "--soak");
@@ -113,27 +110,26 @@ void Install() {
     if (now + 1e-6 >= soak || (win && win->Won() && scene.FrameCount() >= win->WinFrame() + kFramesAfterWin))
       scene.RequestStop();
   });
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+  app.on_end.push_back([rounds](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--soak")) return true;
-    Rounds& rounds = TheRounds();
-    rounds.time_before += scene.Time();
-    if (const ZUB_Storage* storage = scene.FindFirst<ZUB_Storage>()) rounds.progress_key = storage->_game_ver + "_PROGRESS";
+    rounds->time_before += scene.Time();
+    if (const ZUB_Storage* storage = scene.FindFirst<ZUB_Storage>())
+      rounds->progress_key = storage->_game_ver + "_PROGRESS";
     const devtools::WinWatch* win = scene.FindSystem<devtools::WinWatch>();
-    std::fprintf(stderr, "keldron: soak round %d %s after %.1f s of game time in all\n", rounds.round,
-                 win && win->Won() ? "won" : "ended", rounds.time_before);
+    std::fprintf(stderr, "keldron: soak round %d %s after %.1f s of game time in all\n", rounds->round,
+                 win && win->Won() ? "won" : "ended", rounds->time_before);
     return true;
   });
-  kel::app::AddRoundHook([](kel::KeyValueStore& store, kel::AppOptions& options) {
+  app.on_round.push_back([rounds](kel::KeyValueStore& store, kel::AppOptions& options) {
     const double soak = Seconds(options, "--soak");
-    Rounds& rounds = TheRounds();
-    if (soak <= 0.0 || rounds.time_before + 1e-6 >= soak) return false;
-    if (!rounds.progress_key.empty()) store.Remove(rounds.progress_key);
+    if (soak <= 0.0 || rounds->time_before + 1e-6 >= soak) return false;
+    if (!rounds->progress_key.empty()) store.Remove(rounds->progress_key);
     store.Commit();
     options.replay.clear();
-    options.frames = FramesFor(soak - rounds.time_before, options);
+    options.frames = FramesFor(soak - rounds->time_before, options);
     options.frames_given = true;
     ++options.seed;  // each round plays its own game
-    ++rounds.round;
+    ++rounds->round;
     return true;
   });
 }

@@ -14,12 +14,16 @@
 
 #include "platform/scene/scene.h"
 
+namespace kel {
+class AppExtensions;
+}  // namespace kel
+
 namespace soak {
 
 /// The line --vitals prints at `seconds` of game time.
 std::string VitalsLine(const kel::Scene& scene, double seconds);
 
-/// Declares --soak and --vitals and adds their hooks (once, at start-up).
-void Install();
+/// Declares --soak and --vitals and adds their calls; the rounds' count is kept by those calls.
+void Install(kel::AppExtensions& app);
 
 }  // namespace soak

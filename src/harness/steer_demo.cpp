@@ -9,6 +9,7 @@
 #include "unit/zub_unit.h"
 #include "harness/pilot_end.h"
 #include "harness/pilot_rows.h"
+#include "platform/app/app_extensions.h"
 #include "platform/app/options.h"
 #include "platform/input/input_state.h"
 #include "platform/paint/paintable_surface.h"
@@ -121,13 +122,13 @@ std::optional<kel::Vec2> DemoPilot::Decide() {
   return std::nullopt;
 }
 
-void Install() {
-  kel::app::DeclareFlag("--steer-demo", "play a worker level with a scripted player and print its replay");
-  kel::app::AddStartHook([](kel::Scene& scene, const kel::AppOptions& options) {
+void Install(kel::AppExtensions& app) {
+  app.DeclareFlag("--steer-demo", "play a worker level with a scripted player and print its replay");
+  app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     // A replay feeds the input itself; the pilot would fight it.
     if (options.Has("--steer-demo") && options.replay.empty()) scene.System<DemoPilot>();
   });
-  kel::app::AddEndHook([](kel::Scene& scene, const kel::AppOptions& options) {
+  app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--steer-demo")) return true;
     return devtools::FinishPilotRun<DemoPilot>(scene, "--steer-demo");
   });

@@ -25,6 +25,10 @@ class ZUB_Repair;
 class ZUB_Stack;
 class ZUB_Unit;
 
+namespace kel {
+class AppExtensions;
+}  // namespace kel
+
 namespace steer {
 
 /// Frames the pilot waits after the win before it lets the run end.
@@ -69,7 +73,7 @@ class DemoPilot : public kel::SceneSystem {
   devtools::PilotFinger _finger;
 };
 
-/// Declares the --steer-demo flag and the hooks that run it (once, at start-up).
-void Install();
+/// Declares the --steer-demo flag and adds the calls that run it.
+void Install(kel::AppExtensions& app);
 
 }  // namespace steer

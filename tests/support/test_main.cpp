@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "harness/harness_types.h"
 #include "platform/scene/registry.h"
 #include "support/test_types.h"
 
@@ -16,6 +15,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  InstallHarness();
   return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/app_extensions.h"
 #include "platform/app/gui_hooks.h"
 #include "platform/app/options.h"
 #include "platform/app/quit_signal.h"
@@ -33,47 +34,6 @@
 #include "platform/storage/key_value_store.h"
 
 namespace kel {
-namespace app {
-namespace {
-
-std::vector<std::function<void(Scene&, const AppOptions&)>>& StartHooks() {
-  static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
-std::vector<std::function<bool(Scene&, const AppOptions&)>>& EndHooks() {
-  static std::vector<std::function<bool(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
-std::vector<std::function<void(AppOptions&)>>& OptionsHooks() {
-  static std::vector<std::function<void(AppOptions&)>> hooks;
-  return hooks;
-}
-std::vector<std::function<void(Scene&, const AppOptions&)>>& FrameHooks() {
-  static std::vector<std::function<void(Scene&, const AppOptions&)>> hooks;
-  return hooks;
-}
-std::vector<std::function<bool(KeyValueStore&, AppOptions&)>>& RoundHooks() {
-  static std::vector<std::function<bool(KeyValueStore&, AppOptions&)>> hooks;
-  return hooks;
-}
-
-// Asks every round hook (each one, so all see the round's end); true when one wants another.
-bool AnotherRound(KeyValueStore& store, AppOptions& options) {
-  bool again = false;
-  for (auto& hook : RoundHooks()) again = hook(store, options) || again;
-  return again;
-}
-
-}  // namespace
-
-void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook) { StartHooks().push_back(std::move(hook)); }
-void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook) { EndHooks().push_back(std::move(hook)); }
-void AddOptionsHook(std::function<void(AppOptions&)> hook) { OptionsHooks().push_back(std::move(hook)); }
-void AddFrameHook(std::function<void(Scene&, const AppOptions&)> hook) { FrameHooks().push_back(std::move(hook)); }
-void AddRoundHook(std::function<bool(KeyValueStore&, AppOptions&)> hook) { RoundHooks().push_back(std::move(hook)); }
-
-}  // namespace app
-
 namespace {
 
 /// The default level, assets/levels/road.json (the whole road: four unions, money, holders, the
@@ -107,11 +67,19 @@ void Report(Scene& scene, const AppOptions& options) {
   log::Info(text);
 }
 
+// Asks every round call (each one, so all see the round's end); true when one wants another.
+bool AnotherRound(const AppExtensions& extensions, KeyValueStore& store, AppOptions& options) {
+  bool again = false;
+  for (const auto& call : extensions.on_round) again = call(store, options) || again;
+  return again;
+}
+
 // What one run's frame loop works with.
 struct Run {
   Scene& scene;
   KeyValueStore& store;
   const AppOptions& options;
+  const AppExtensions& extensions;
   Window* window = nullptr;      // null: headless
   Renderer* renderer = nullptr;  // set with the window
   Replay* replay = nullptr;      // feeds the input instead of the window
@@ -155,7 +123,7 @@ void RunFrames(Run& run) {
     else if (window && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
     last = now;
     scene.Frame(dt);
-    for (auto& hook : app::FrameHooks()) hook(scene, options);
+    for (const auto& call : run.extensions.on_frame) call(scene, options);
     if (run.recorder) run.recorder->Record(scene.System<InputState>(), dt);
     if (run.replay && run.replay->Failed()) {
       std::fprintf(stderr, "keldron: %s\n", run.replay->Error().c_str());
@@ -202,16 +170,16 @@ void RunFrames(Run& run) {
 
 }  // namespace
 
-int RunApp(int argc, char** argv) {
+int RunApp(int argc, char** argv, const AppExtensions& extensions) {
   std::vector<std::string> args(argv + 1, argv + argc);
   AppOptions options;
   std::string error;
-  if (!app::ParseOptions(args, options, error)) {
+  if (!app::ParseOptions(args, extensions, options, error)) {
     std::fprintf(stderr, "keldron: %s (keldron --help lists the options)\n", error.c_str());
     return 1;
   }
   if (options.help) {
-    std::printf("%s", app::Usage().c_str());
+    std::printf("%s", app::Usage(extensions).c_str());
     return 0;
   }
   if (options.version) {
@@ -222,13 +190,13 @@ int RunApp(int argc, char** argv) {
     PrintComponents();
     return 0;
   }
-  if (!options.command.empty()) return app::RunCommand(options);
+  if (!options.command.empty()) return app::RunCommand(extensions, options);
 
   log::SetEcho(true);
   InstallQuitSignals();
   if (options.scene.empty()) options.scene = DefaultScene();
   if (options.save.empty()) options.save = DefaultSavePath();
-  for (auto& hook : app::OptionsHooks()) hook(options);
+  for (const auto& call : extensions.on_options) call(options);
 
   ReplayScript replay_script;
   if (!options.replay.empty()) {
@@ -315,7 +283,7 @@ int RunApp(int argc, char** argv) {
         }
       }
     }
-    Run run{scene, store, options};
+    Run run{scene, store, options, extensions};
     run.window = window.get();
     run.renderer = renderer.get();
     if (replaying) {
@@ -330,7 +298,7 @@ int RunApp(int argc, char** argv) {
     }
     ReplayRecorder recorder;
     if (!options.record.empty()) run.recorder = &recorder;
-    for (auto& hook : app::StartHooks()) hook(scene, options);
+    for (const auto& call : extensions.on_start) call(scene, options);
     try {
       RunFrames(run);
     } catch (const CloneError& e) {
@@ -347,13 +315,13 @@ int RunApp(int argc, char** argv) {
       else std::fprintf(stderr, "keldron: %s\n", record_error.c_str()), code = 1;
     }
     Report(scene, options);
-    for (auto& hook : app::EndHooks()) {
-      if (!hook(scene, options)) code = 1;
+    for (const auto& call : extensions.on_end) {
+      if (!call(scene, options)) code = 1;
     }
     scene.End();
     store.Commit();
     renderer.reset();
-  } while (code == 0 && !QuitSignalled() && app::AnotherRound(store, options));
+  } while (code == 0 && !QuitSignalled() && AnotherRound(extensions, store, options));
   store.Close();
   return code;
 }

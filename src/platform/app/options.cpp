@@ -1,33 +1,42 @@
 #include "platform/app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 
+#include "platform/app/app_extensions.h"
+
 namespace kel::app {
 namespace {
 
-struct Command {
-  std::string args;
-  std::string help;
-  std::function<int(const std::vector<std::string>&)> run;
+// The program's own options, in the order --help lists them.
+struct BuiltIn {
+  const char* name;
+  const char* value;  // empty: a flag
+  const char* help;
 };
-
-struct Declared {
-  std::map<std::string, std::string> flags;
-  std::map<std::string, Command> commands;
-  struct Value {
-    std::string name;
-    std::string help;
-    std::function<std::string(const std::string&)> check;
-  };
-  std::map<std::string, Value> values;
+constexpr BuiltIn kBuiltIns[] = {
+    {"--headless", "", "run without a window: load the level, run the frames, print the log"},
+    {"--scene", "FILE", "the level to load (default: assets/levels/road.json)"},
+    {"--save", "FILE", "the save file (default: $XDG_DATA_HOME/keldron/save.db)"},
+    {"--seed", "N", "seed of the game's random numbers (default 1)"},
+    {"--frames", "N",
+     "frames a headless run lasts (default 600, or the replay's length); a window runs until it is closed unless "
+     "given"},
+    {"--dt", "SECONDS", "fixed frame time (headless default 1/60)"},
+    {"--size", "WxH", "the window (the screen) in pixels (default 540x960, or the replay's)"},
+    {"--replay", "FILE", "feed recorded input from FILE frame by frame (docs/replay-format.md)"},
+    {"--record", "FILE", "write the run's input and frame times to FILE as a replay"},
+    {"--screenshot", "FILE", "when the game ends, write its last drawn frame to FILE (PNG)"},
+    {"--report", "PATH", "when the game ends, log where the object at PATH (\"Player\") stands"},
+    {"--remote-config", "FILE",
+     "take the remote configuration's values from FILE (JSON: key -> number or bool; docs/services.md)"},
+    {"--trace", "", "log every signal fired, with its fields"},
+    {"--components", "", "list every component type with its settings and defaults"},
+    {"--help", "", "print this text (also -h)"},
+    {"--version", "", "print the game's version"},
 };
-
-Declared& TheDeclared() {
-  static Declared d;
-  return d;
-}
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -39,10 +48,12 @@ bool ParseNumber(const std::string& text, T& out) {
 
 }  // namespace
 
-void DeclareFlag(const std::string& flag, const std::string& help) { TheDeclared().flags[flag] = help; }
-void DeclareValue(const std::string& option, const std::string& value, const std::string& help,
-                  std::function<std::string(const std::string&)> check) {
-  TheDeclared().values[option] = {value, help, std::move(check)};
+bool IsBuiltInOption(const std::string& name) {
+  if (name == "-h") return true;
+  for (const BuiltIn& b : kBuiltIns) {
+    if (name == b.name) return true;
+  }
+  return false;
 }
 
 std::string CheckPositiveCount(const std::string& value) {
@@ -51,14 +62,9 @@ std::string CheckPositiveCount(const std::string& value) {
   return "needs a whole number of 1 or more, not \"" + value + "\"";
 }
 
-void DeclareCommand(const std::string& flag, const std::string& args, const std::string& help,
-                    std::function<int(const std::vector<std::string>&)> run) {
-  TheDeclared().commands[flag] = Command{args, help, std::move(run)};
-}
-
-int RunCommand(const AppOptions& options) {
-  const auto it = TheDeclared().commands.find(options.command);
-  return it == TheDeclared().commands.end() ? 1 : it->second.run(options.command_args);
+int RunCommand(const AppExtensions& extensions, const AppOptions& options) {
+  const auto it = extensions.Commands().find(options.command);
+  return it == extensions.Commands().end() ? 1 : it->second.run(options.command_args);
 }
 
 namespace {
@@ -80,7 +86,8 @@ bool ParseCommand(const std::vector<std::string>& args, size_t at, AppOptions& o
 
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+bool ParseOptions(const std::vector<std::string>& args, const AppExtensions& extensions, AppOptions& out,
+                  std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) {
@@ -92,7 +99,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       return true;
     };
     std::string v;
-    if (TheDeclared().commands.count(a)) return ParseCommand(args, i, out, error);
+    if (extensions.Commands().count(a)) return ParseCommand(args, i, out, error);
     if (!out.command.empty()) return error = out.command + " comes alone, without \"" + a + "\"", false;
     if (a == "--headless") out.headless = true;
     else if (a == "--help" || a == "-h") out.help = true;
@@ -140,9 +147,9 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0f || dt > 1.0f)
         return error = "--dt needs seconds above 0 and at most 1, not \"" + v + "\"", false;
       out.dt = dt;
-    } else if (TheDeclared().flags.count(a)) {
+    } else if (extensions.Flags().count(a)) {
       out.flags.insert(a);
-    } else if (const auto declared = TheDeclared().values.find(a); declared != TheDeclared().values.end()) {
+    } else if (const auto declared = extensions.Values().find(a); declared != extensions.Values().end()) {
       if (!value(v)) return false;
       if (declared->second.check) {
         const std::string why = declared->second.check(v);
@@ -157,45 +164,63 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
   return true;
 }
 
-std::string Usage() {
+namespace {
+
+constexpr size_t kHelpWidth = 100;   // the text is wrapped to this many columns
+constexpr size_t kMaxTextColumn = 32;  // a longer option name pushes its own text along
+
+// "  --name VALUE", then the help from the texts' column (two spaces after the name at least),
+// wrapped at word breaks; the following lines start at the column.
+void AddOption(std::string& out, const std::string& name, const std::string& help, size_t column) {
+  std::string line = "  " + name;
+  line += line.size() + 2 <= column ? std::string(column - line.size(), ' ') : std::string(2, ' ');
+  const size_t indent = std::min(line.size(), column);
+  const size_t width = std::max<size_t>(kHelpWidth, indent + 40);
+  bool first_word = true;
+  for (size_t at = 0; at < help.size();) {
+    const size_t space = help.find(' ', at);
+    const std::string word = help.substr(at, space == std::string::npos ? std::string::npos : space - at);
+    at = space == std::string::npos ? help.size() : space + 1;
+    if (word.empty()) continue;
+    if (!first_word && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line = std::string(indent, ' ') + word;
+    } else {
+      line += (first_word ? "" : " ") + word;
+    }
+    first_word = false;
+  }
+  if (first_word) line.erase(line.find_last_not_of(' ') + 1);  // no text: no trailing spaces
+  out += line + "\n";
+}
+
+std::string Named(const std::string& name, const std::string& value) {
+  return value.empty() ? name : name + " " + value;
+}
+
+}  // namespace
+
+std::string Usage(const AppExtensions& extensions) {
+  struct Line {
+    std::string name;
+    std::string help;
+  };
+  std::vector<Line> lines;
+  for (const BuiltIn& b : kBuiltIns) lines.push_back({Named(b.name, b.value), b.help});
+  for (const auto& [flag, command] : extensions.Commands()) lines.push_back({Named(flag, command.args), command.help});
+  for (const auto& [flag, declared] : extensions.Flags()) lines.push_back({flag, declared.help});
+  for (const auto& [option, declared] : extensions.Values()) lines.push_back({Named(option, declared.name), declared.help});
+  size_t column = 0;
+  for (const Line& l : lines) column = std::max(column, 2 + l.name.size() + 2);
+  column = std::min(column, kMaxTextColumn);
+
   std::string s =
       "usage: keldron [--headless] [--scene FILE] [--save FILE] [--seed N] [--frames N] [--dt SECONDS]\n"
       "               [--size WxH] [--replay FILE] [--record FILE] [--screenshot FILE] [--report PATH]\n"
       "               [--remote-config FILE] [--trace] [--components] [--help] [--version]\n";
-  for (const auto& [flag, command] : TheDeclared().commands) s += "       keldron " + flag + " " + command.args + "\n";
-  s +=
-      "\n"
-      "  --headless     run without a window: load the level, run the frames, print the log\n"
-      "  --scene FILE   the level to load (default: assets/levels/road.json)\n"
-      "  --save FILE    the save file (default: $XDG_DATA_HOME/keldron/save.db)\n"
-      "  --seed N       seed of the game's random numbers (default 1)\n"
-      "  --frames N     frames a headless run lasts (default 600, or the replay's length); a window\n"
-      "                 runs until it is closed unless given\n"
-      "  --dt SECONDS   fixed frame time (headless default 1/60)\n"
-      "  --size WxH     the window (the screen) in pixels (default 540x960, or the replay's)\n"
-      "  --replay FILE  feed recorded input from FILE frame by frame (docs/replay-format.md)\n"
-      "  --record FILE  write the run's input and frame times to FILE as a replay\n"
-      "  --screenshot FILE  when the game ends, write its last drawn frame to FILE (PNG)\n"
-      "  --report PATH  when the game ends, log where the object at PATH (\"Player\") stands\n"
-      "  --remote-config FILE  take the remote configuration's values from FILE (JSON: key -> number\n"
-      "                 or bool; docs/services.md)\n"
-      "  --trace        log every signal fired, with its fields\n"
-      "  --components   list every component type with its settings and defaults\n";
-  for (const auto& [flag, command] : TheDeclared().commands) {
-    std::string line = "  " + flag + " " + command.args;
-    line += line.size() < 17 ? std::string(17 - line.size(), ' ') : std::string("  ");
-    s += line + command.help + "\n";
-  }
-  for (const auto& [flag, help] : TheDeclared().flags) {
-    std::string line = "  " + flag;
-    while (line.size() < 17) line += ' ';
-    s += line + help + "\n";
-  }
-  for (const auto& [option, what] : TheDeclared().values) {
-    std::string line = "  " + option + " " + what.name;
-    while (line.size() < 17) line += ' ';
-    s += line + (line.size() > 17 ? " " : "") + what.help + "\n";
-  }
+  for (const auto& [flag, command] : extensions.Commands()) s += "       keldron " + Named(flag, command.args) + "\n";
+  s += "\n";
+  for (const Line& l : lines) AddOption(s, l.name, l.help, column);
   return s;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,8 +8,7 @@
 
 namespace kel {
 
-class KeyValueStore;
-class Scene;
+class AppExtensions;
 
 /// What the command line asked for.
 struct AppOptions {
@@ -47,43 +45,20 @@ struct AppOptions {
 
 namespace app {
 
-/// Declares a developer flag without a value, such as "--autopaint", with its help line.
-void DeclareFlag(const std::string& flag, const std::string& help);
-/// Declares a command that runs instead of the game and takes the rest of the command line as its
-/// files ("--check FILE..."), with how its arguments read ("FILE...") and its help line. `run`
-/// gets the files; what it returns is the program's exit code. A command comes alone: no other
-/// option goes with it, and it needs at least one file.
-void DeclareCommand(const std::string& flag, const std::string& args, const std::string& help,
-                    std::function<int(const std::vector<std::string>&)> run);
-/// Runs the command that `options` asked for; its exit code.
-int RunCommand(const AppOptions& options);
-
-/// Declares a developer option that takes one value, such as "--kill-at-frame N"; `value` names
-/// the value in the help line. `check` returns why a value is refused (empty: accepted), so
-/// nonsense stops the program before the level loads.
-void DeclareValue(const std::string& option, const std::string& value, const std::string& help,
-                  std::function<std::string(const std::string&)> check = nullptr);
-/// A check for DeclareValue: a whole number from 1 up.
+/// True for the program's own options ("--headless", "-h", ...), which no module may declare.
+bool IsBuiltInOption(const std::string& name);
+/// A check for AppExtensions::DeclareValue: a whole number from 1 up.
 std::string CheckPositiveCount(const std::string& value);
-/// Runs once the command line is read, before anything loads: a module fills in what its own
-/// options imply (a run's length).
-void AddOptionsHook(std::function<void(AppOptions&)> hook);
-/// Runs after the scene has loaded and begun, before the first frame: the place to add a scene
-/// system that a flag asks for. The run ends early once the scene's StopRequested() is set.
-void AddStartHook(std::function<void(Scene&, const AppOptions&)> hook);
-/// Runs once the run is over (after its closing line), before the scene ends; returning false
-/// makes the run fail (exit code 1), for a hook that found the run did not do what was asked.
-void AddEndHook(std::function<bool(Scene&, const AppOptions&)> hook);
-/// Runs after every frame of the run, once the frame's save is committed.
-void AddFrameHook(std::function<void(Scene&, const AppOptions&)> hook);
-/// Runs after a level has ended and its save is committed, when the run has not failed; any hook
-/// returning true plays the level again, on the same save, with the options as the hooks left
-/// them (a soak test's rounds).
-void AddRoundHook(std::function<bool(KeyValueStore&, AppOptions&)> hook);
+/// Runs the declared command that `options` asked for; its exit code.
+int RunCommand(const AppExtensions& extensions, const AppOptions& options);
 
-/// Parses the command line; false with `error` set on nonsense.
-bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
-std::string Usage();
+/// Parses the command line, knowing the options `extensions` declares; false with `error` set on
+/// nonsense.
+bool ParseOptions(const std::vector<std::string>& args, const AppExtensions& extensions, AppOptions& out,
+                  std::string& error);
+/// The --help text: the synopsis, then every option on a line of its own with its text (long
+/// texts go on below it, indented to the texts' column).
+std::string Usage(const AppExtensions& extensions);
 
 }  // namespace app
 }  // namespace kel
