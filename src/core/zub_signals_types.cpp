@@ -1,10 +1,6 @@
 #include "core/zub_signals_types.h"
 
 namespace {
-std::string (*g_describe_block)(const ZUB_Block*) = nullptr;
-}
-
-namespace {
 // Names come from the scene-file declarations of the enumerations.
 template <class E>
 const char* NameOf(E v) {
@@ -21,13 +17,6 @@ const char* ToString(ZUB_BrushType v) { return NameOf(v); }
 
 std::string Describe(const ZUB_SignalGui& s) { return std::string("ACTION=") + ToString(s.ACTION); }
 std::string Describe(const ZUB_SignalStage& s) { return std::string("STATE=") + ToString(s.STATE); }
-std::string Describe(const ZUB_SignalBlock& s) {
-  const ZUB_Block* target = s.BLOCK.Get();
-  std::string block = !target ? "none" : g_describe_block ? g_describe_block(target) : "?";
-  return "BLOCK=" + block + " TYPE=" + ToString(s.TYPE);
-}
 std::string Describe(const ZUB_SignalLevel& s) {
   return std::string("STATE=") + ToString(s.STATE) + " LEVEL_NUMBER=" + std::to_string(s.LEVEL_NUMBER);
 }
-
-void SetBlockDescriber(std::string (*describe)(const ZUB_Block*)) { g_describe_block = describe; }

@@ -51,10 +51,8 @@ struct ZUB_SignalLevel {
   ZUB_SignalLevel(ZUB_LevelState state, int32_t number) : STATE(state), LEVEL_NUMBER(number) {}
 };
 
-/// Fields of each record as text, for the signal trace.
+/// Fields of each record as text, for the signal trace. ZUB_SignalBlock's is beside the block
+/// (repair/zub_block.h), which alone knows how a block is named.
 std::string Describe(const ZUB_SignalGui& s);
 std::string Describe(const ZUB_SignalStage& s);
-std::string Describe(const ZUB_SignalBlock& s);
 std::string Describe(const ZUB_SignalLevel& s);
-/// The repair code names blocks in the trace (the core cannot see inside a block).
-void SetBlockDescriber(std::string (*describe)(const ZUB_Block*));

@@ -8,10 +8,6 @@ class ZUB_Upgrade : public kel::Component {
  public:
   kel::SignalBus* _signal = nullptr;
 
-  /// The registered type of the player's unit, looked up by name: the shop does not build on the
-  /// carrying side that owns the unit.
-  static constexpr const char* kUnitType = "ZUB_Unit";
-
   void Inject(kel::Container& c) override;
   void OnTriggerEnter(kel::Collider& other) override;
 };

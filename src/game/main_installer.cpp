@@ -4,6 +4,7 @@
 #include "unit/zub_unit.h"
 #include "economy/zub_gui.h"
 #include "platform/compose/container.h"
+#include "repair/zub_block.h"
 #include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "worker/zub_input.h"

@@ -3,13 +3,20 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <typeindex>
+#include <typeinfo>
 
 #include "bots/zub_bot.h"
 #include "unit/zub_unit.h"
 #include "game/main_installer.h"
+#include "carrying/zub_piece.h"
+#include "core/zub_main.h"
 #include "core/zub_pull.h"
+#include "core/zub_storage.h"
+#include "economy/zub_arrow.h"
 #include "economy/zub_gui.h"
 #include "economy/zub_holder.h"
+#include "economy/zub_pick_up.h"
 #include "economy/zub_shop.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
@@ -22,6 +29,8 @@
 #include "repair/zub_dirty.h"
 #include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
+#include "unit/zub_stack.h"
+#include "worker/zub_animation.h"
 #include "worker/zub_input.h"
 
 namespace {
@@ -43,11 +52,16 @@ std::string Distance(float d) {
 struct Single {
   const char* what;
   const char* field;
-  const char* type;
+  std::type_index type;
   bool unique;  // the level holds one (pools are not unique: the two share a type)
-  std::vector<const char*> needed_by;
+  std::vector<std::type_index> needed_by;
   const kel::Component* (*bound)(const MainInstaller&);
 };
+
+template <class T>
+std::type_index TypeOf() {
+  return std::type_index(typeid(T));
+}
 
 // Who needs what follows the root's bindings and the components' injected fields; a component
 // that asks for an instance it never uses for play (the event hub's display) is left out.
@@ -55,51 +69,52 @@ const std::vector<Single>& Singles() {
   static const std::vector<Single> singles = {
       {"storage",
        "_STORAGE",
-       "ZUB_Storage",
+       TypeOf<ZUB_Storage>(),
        true,
-       {"ZUB_GUI", "ZUB_Holder", "ZUB_Input", "ZUB_PickUp", "ZUB_Repair", "ZUB_Shop", "ZUB_Arrow", "ZUB_Unit"},
+       {TypeOf<ZUB_GUI>(), TypeOf<ZUB_Holder>(), TypeOf<ZUB_Input>(), TypeOf<ZUB_PickUp>(), TypeOf<ZUB_Repair>(),
+        TypeOf<ZUB_Shop>(), TypeOf<ZUB_Arrow>(), TypeOf<ZUB_Unit>()},
        [](const MainInstaller& m) -> const kel::Component* { return m.STORAGE.Get(); }},
       {"painter",
        "_PAINTER",
-       "ZUB_Painter",
+       TypeOf<ZUB_Painter>(),
        true,
-       {"ZUB_Animation", "ZUB_Stack"},
+       {TypeOf<ZUB_Animation>(), TypeOf<ZUB_Stack>()},
        [](const MainInstaller& m) -> const kel::Component* { return m.PAINTER.Get(); }},
       {"repair level",
        "_REPAIR",
-       "ZUB_Repair",
+       TypeOf<ZUB_Repair>(),
        true,
-       {"ZUB_Painter", "ZUB_Arrow"},
+       {TypeOf<ZUB_Painter>(), TypeOf<ZUB_Arrow>()},
        [](const MainInstaller& m) -> const kel::Component* { return m.REPAIR.Get(); }},
       {"display",
        "_GUI",
-       "ZUB_GUI",
+       TypeOf<ZUB_GUI>(),
        true,
        {},
        [](const MainInstaller& m) -> const kel::Component* { return m.GUI.Get(); }},
       {"input",
        "_INPUT",
-       "ZUB_Input",
+       TypeOf<ZUB_Input>(),
        true,
-       {"ZUB_Unit"},
+       {TypeOf<ZUB_Unit>()},
        [](const MainInstaller& m) -> const kel::Component* { return m.INPUT.Get(); }},
       {"main",
        "_MAIN",
-       "ZUB_Main",
+       TypeOf<ZUB_Main>(),
        true,
-       {"MainInstaller"},
+       {TypeOf<MainInstaller>()},
        [](const MainInstaller& m) -> const kel::Component* { return m.MAIN.Get(); }},
       {"rock pool",
        "_ROCK",
-       "ZUB_Pull",
+       TypeOf<ZUB_Pull>(),
        false,
-       {"ZUB_Piece"},
+       {TypeOf<ZUB_Piece>()},
        [](const MainInstaller& m) -> const kel::Component* { return m.ROCK.Get(); }},
       {"money pool",
        "_MONEY",
-       "ZUB_Pull",
+       TypeOf<ZUB_Pull>(),
        false,
-       {"ZUB_Unit"},
+       {TypeOf<ZUB_Unit>()},
        [](const MainInstaller& m) -> const kel::Component* { return m.MONEY.Get(); }},
   };
   return singles;
@@ -139,9 +154,9 @@ void LevelRules::CheckSingletons() {
     std::vector<const kel::Component*> instances;
     const kel::Component* consumer = nullptr;
     for (const kel::Component* c : _all) {
-      const std::string type = TypeName(*c);
+      const std::type_index type(typeid(*c));
       if (s.unique && type == s.type) instances.push_back(c);
-      for (const char* n : s.needed_by) {
+      for (const std::type_index& n : s.needed_by) {
         if (!consumer && type == n) consumer = c;
       }
     }

@@ -10,11 +10,14 @@ void SetShown(const kel::Ref<kel::SceneObject>& object, bool shown) {
   if (object) object->SetActive(shown);
 }
 
-// The signal trace names a block by its object.
-std::string DescribeBlock(const ZUB_Block* block) { return "\"" + block->Owner().Name() + "\""; }
-const bool kDescriberSet = (SetBlockDescriber(&DescribeBlock), true);
-
 }  // namespace
+
+// The signal trace names a block by its object.
+std::string Describe(const ZUB_SignalBlock& s) {
+  const ZUB_Block* target = s.BLOCK.Get();
+  const std::string block = target ? "\"" + target->Owner().Name() + "\"" : "none";
+  return "BLOCK=" + block + " TYPE=" + ToString(s.TYPE);
+}
 
 void ZUB_Block::Inject(kel::Container& c) { _signal = c.Resolve<kel::SignalBus>(this); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/zub_pull.h"
@@ -64,3 +65,7 @@ class ZUB_Block : public kel::Component {
   /// Shows each piece object exactly when its flag is set.
   void OnValidate() override;
 };
+
+/// The block record's fields as text, for the signal trace: the block by its object's name
+/// (`BLOCK="A1" TYPE=rock`), "none" once it is gone.
+std::string Describe(const ZUB_SignalBlock& s);

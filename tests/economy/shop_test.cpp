@@ -16,6 +16,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
+#include "unit/zub_unit.h"
 
 namespace {
 
@@ -218,16 +219,6 @@ TEST(Shop, WithTheCheatSwitchPurchasesAreForgotten) {
   EXPECT_TRUE(again.log.empty());
 }
 
-/// Stands in for the player's unit when the build has none; the trigger knows the unit only by
-/// its registered name.
-class StandInUnit : public kel::Component {};
-
-const kel::ComponentType& UnitType() {
-  if (const kel::ComponentType* t = kel::Registry::Instance().Find(ZUB_Upgrade::kUnitType)) return *t;
-  kel::Registry::Instance().Add<StandInUnit>(ZUB_Upgrade::kUnitType);
-  return *kel::Registry::Instance().Find(ZUB_Upgrade::kUnitType);
-}
-
 struct GuiLog {
   Log seen;
   void OnGui(const ZUB_SignalGui& s) { seen.push_back(ToString(s.ACTION)); }
@@ -248,7 +239,7 @@ TEST(Upgrade, OpensTheShopWhenThePlayersUnitWalksIn) {
   kel::SceneObject* player = r.scene.CreateObject("Player", r.staging);
   player->transform().SetPosition(kel::Vec3(-10.0f, 0.0f, 0.0f));
   player->AddComponent<kel::SphereCollider>();
-  r.scene.CreateObject("Body", player)->AddComponent(UnitType());
+  r.scene.CreateObject("Body", player)->AddComponent<ZUB_Unit>();
   r.Begin();
   GuiLog gui;
   r.scene.Signals().Subscribe<&GuiLog::OnGui>(&gui);

@@ -166,7 +166,7 @@ bool ParseOptions(const std::vector<std::string>& args, const AppExtensions& ext
 
 namespace {
 
-constexpr size_t kHelpWidth = 100;   // the text is wrapped to this many columns
+constexpr size_t kHelpWidth = 100;     // the text is wrapped to this many columns
 constexpr size_t kMaxTextColumn = 32;  // a longer option name pushes its own text along
 
 // "  --name VALUE", then the help from the texts' column (two spaces after the name at least),
