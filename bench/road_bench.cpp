@@ -54,8 +54,8 @@ bool Load(benchmark::State& state, kel::Scene& scene, kel::KeyValueStore& store,
 // The playthrough, on a fresh save each time, timing its frames only.
 void BM_SimSpeedRoad(benchmark::State& state) {
   kel::ReplayScript script;
-  std::string error;
-  if (!kel::ReplayScript::LoadFile(kReplay, script, error)) return state.SkipWithError(error.c_str());
+  kel::LoadError error;
+  if (!kel::ReplayScript::LoadFile(kReplay, script, error)) return state.SkipWithError(error.ToString().c_str());
   double game_seconds = 0.0, real_seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();

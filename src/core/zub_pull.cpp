@@ -27,6 +27,7 @@ int64_t ZUB_Pull::CopiesAtWake(const kel::SceneObject*& template_object) const {
 kel::SceneObject* ZUB_Pull::CreateItem(bool active) {
   if (!TEMPLATE) return nullptr;
   kel::SceneObject* copy = GetScene().Clone(*TEMPLATE, nullptr);
+  if (!copy) return nullptr;  // the scene has failed, naming why, and stops after this frame
   ++_made;
   auto* observer = copy->AddComponent<ZUB_PullItemObserver>();
   observer->EVT_ON_DEACTIVATE.Subscribe<&ZUB_Pull::OnDeactivateObserver>(this);

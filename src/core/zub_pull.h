@@ -25,7 +25,8 @@ class ZUB_Pull : public kel::Component {
   /// Copies made so far, free or in use (the pool never destroys one).
   int32_t _made = 0;
 
-  /// An active copy: the last one returned, or a new one when none is free.
+  /// An active copy: the last one returned, or a new one when none is free; null when no copy
+  /// can be made (no template, or one the scene cannot clone).
   kel::SceneObject* Get();
   kel::SceneObject* CreateItem(bool active);
   /// The return path: the observer's object goes to the end of the free list.

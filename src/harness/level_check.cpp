@@ -12,7 +12,7 @@
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
 
-bool LevelCheck::CheckFile(const std::string& path, std::vector<LevelProblem>& problems, std::string& load_error) {
+bool LevelCheck::CheckFile(const std::string& path, std::vector<kel::LoadError>& problems, kel::LoadError& load_error) {
   // Nothing the level's wake calls save may reach the player's save file.
   kel::KeyValueStore store;
   store.OpenInMemory();
@@ -26,16 +26,12 @@ bool LevelCheck::CheckFile(const std::string& path, std::vector<LevelProblem>& p
       if (line.kind == kel::LogKind::error) logged.push_back(line.text);
     });
     kel::SourceMap sources;
-    kel::LoadError error;
-    loaded = kel::SceneLoader::LoadFile(scene, path, error, &sources);
-    if (!loaded) {
-      // The fault may lie in a prefab the level uses: the line then names the level first.
-      load_error = (error.file == path ? "" : path + ": ") + error.ToString();
-    } else {
+    loaded = kel::SceneLoader::LoadFile(scene, path, load_error, &sources);
+    if (loaded) {
       // An engine service that logs an error while the level wakes leaves it broken; the game
       // refuses to run such a level.
-      for (const std::string& text : logged) problems.push_back({"", "logs an error while it loads: " + text});
-      LevelRules(scene, sources, problems).CheckAll();
+      for (const std::string& text : logged) problems.push_back({path, "", "logs an error while it loads: " + text});
+      LevelRules(scene, sources, path, problems).CheckAll();
     }
     kel::log::RemoveListener(listener);
     if (loaded) scene.End();
@@ -44,19 +40,16 @@ bool LevelCheck::CheckFile(const std::string& path, std::vector<LevelProblem>& p
   return loaded;
 }
 
-std::string LevelCheck::Line(const std::string& file, const LevelProblem& problem) {
-  return file + ": " + (problem.pointer.empty() ? "" : problem.pointer + ": ") + problem.message;
-}
-
 int LevelCheck::Run(const std::vector<std::string>& files) {
   size_t problem_count = 0;
   size_t bad_files = 0;
   for (const std::string& file : files) {
-    std::vector<LevelProblem> problems;
-    std::string load_error;
+    std::vector<kel::LoadError> problems;
+    kel::LoadError load_error;
     const bool loaded = CheckFile(file, problems, load_error);
-    if (!loaded) std::printf("%s\n", load_error.c_str());
-    for (const LevelProblem& p : problems) std::printf("%s\n", Line(file, p).c_str());
+    // A fault in a prefab the level uses: the line names the level first.
+    if (!loaded) std::printf("%s%s\n", load_error.file == file ? "" : (file + ": ").c_str(), load_error.ToString().c_str());
+    for (const kel::LoadError& p : problems) std::printf("%s\n", p.ToString().c_str());
     const size_t found = problems.size() + (loaded ? 0 : 1);
     problem_count += found;
     if (found > 0) ++bad_files;

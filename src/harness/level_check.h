@@ -2,7 +2,7 @@
 // The level checker behind --check: loads each level without running it (the load itself refuses
 // broken JSON, unknown types, bad settings and, for a level with bots, one whose navigation mesh
 // cannot be built) and reports what would still break play, one line per problem with the JSON
-// pointer of the place in the level file:
+// pointer of the place in the level file, as the game prints a load error:
 //
 //   keldron --check assets/levels/economy.json assets/levels/road.json
 //
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/level_problem.h"
+#include "platform/scene/load_error.h"
 
 namespace kel {
 class AppExtensions;
@@ -20,14 +20,14 @@ class AppExtensions;
 class LevelCheck {
  public:
   /// Loads the level at `path` into a scene of its own (an in-memory save, no frames) and checks
-  /// it. False, with `load_error` set to one line, when the level does not load at all; errors
-  /// that the engine logs while the level wakes count as problems.
-  static bool CheckFile(const std::string& path, std::vector<LevelProblem>& problems, std::string& load_error);
-  /// Checks every file and prints one line per problem and a summary on standard output: 0 when
-  /// every file is clean, 1 otherwise.
+  /// it: each problem names `path` and its place there. False, with `load_error` set, when the
+  /// level does not load at all (its file is then the level's or a prefab's); errors that the
+  /// engine logs while the level wakes count as problems.
+  static bool CheckFile(const std::string& path, std::vector<kel::LoadError>& problems, kel::LoadError& load_error);
+  /// Checks every file and prints one line per problem (LoadError::ToString; a load error in a
+  /// prefab starts with the level's name) and a summary on standard output: 0 when every file is
+  /// clean, 1 otherwise.
   static int Run(const std::vector<std::string>& files);
-  /// "FILE: POINTER: MESSAGE" (without the pointer when it is empty).
-  static std::string Line(const std::string& file, const LevelProblem& problem);
 };
 
 namespace level_check {

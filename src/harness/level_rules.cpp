@@ -129,12 +129,13 @@ const std::set<std::string>& GameKeys() {
 
 }  // namespace
 
-LevelRules::LevelRules(kel::Scene& scene, const kel::SourceMap& sources, std::vector<LevelProblem>& out)
-    : _scene(scene), _sources(sources), _out(out) {
+LevelRules::LevelRules(kel::Scene& scene, const kel::SourceMap& sources, const std::string& file,
+                       std::vector<kel::LoadError>& out)
+    : _scene(scene), _sources(sources), _file(file), _out(out) {
   _scene.FindAll<kel::Component>(_all, true);
 }
 
-void LevelRules::Add(const std::string& pointer, const std::string& message) { _out.push_back({pointer, message}); }
+void LevelRules::Add(const std::string& pointer, const std::string& message) { _out.push_back({_file, pointer, message}); }
 
 void LevelRules::CheckAll() {
   CheckSingletons();

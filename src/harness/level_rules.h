@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "harness/level_problem.h"
 #include "platform/content/source_map.h"
 #include "platform/math/math.h"
+#include "platform/scene/load_error.h"
 #include "platform/scene/scene.h"
 
 class MainInstaller;
 
 class LevelRules {
  public:
-  /// Checks `scene`, just loaded from a file that `sources` maps; problems are appended to `out`.
-  LevelRules(kel::Scene& scene, const kel::SourceMap& sources, std::vector<LevelProblem>& out);
+  /// Checks `scene`, just loaded from `file`, which `sources` maps; problems are appended to
+  /// `out`, each with its place in `file`.
+  LevelRules(kel::Scene& scene, const kel::SourceMap& sources, const std::string& file, std::vector<kel::LoadError>& out);
 
   /// Every rule, in the order docs/levels.md lists them.
   void CheckAll();
@@ -38,6 +39,7 @@ class LevelRules {
 
   kel::Scene& _scene;
   const kel::SourceMap& _sources;
-  std::vector<LevelProblem>& _out;
+  const std::string _file;
+  std::vector<kel::LoadError>& _out;
   std::vector<kel::Component*> _all;  // every component of the level, hidden ones too, in file order
 };

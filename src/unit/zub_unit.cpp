@@ -88,9 +88,10 @@ int32_t ZUB_Unit::DropMoney(int32_t num) {
   const int r = GetScene().Random().Range(0, 10);
   if (r >= 8) {
     if (ZUB_Pull* pull = _pull.Get()) {
-      kel::SceneObject* drop = pull->Get();
-      if (kel::Transform* parent = _parent.Get()) drop->transform().SetParent(parent, true);
-      drop->transform().SetPosition(transform().Position());
+      if (kel::SceneObject* drop = pull->Get()) {  // none from a pool without a template
+        if (kel::Transform* parent = _parent.Get()) drop->transform().SetParent(parent, true);
+        drop->transform().SetPosition(transform().Position());
+      }
     }
   }
   return num;

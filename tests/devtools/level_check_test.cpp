@@ -45,7 +45,7 @@ TEST(LevelCheck, EveryShippedLevelIsClean) {
 struct Fault {
   const char* name;
   std::function<void(Json&)> edit;
-  std::string line;  // "POINTER: MESSAGE" that the checker prints after the file's name
+  std::string line;  // "POINTER: MESSAGE" that the checker prints after "FILE: at "
 };
 
 Json& Root(Json& level) { return level["objects"][0]["components"][0]; }  // MainInstaller
@@ -163,7 +163,7 @@ TEST_F(LevelCheckFaults, EachFaultGivesOneLineWithItsPlace) {
     std::string line = f.line;
     if (const size_t at = line.find("{end}"); at != std::string::npos)
       line.replace(at, 5, std::to_string(_economy["objects"].size()));
-    expected.push_back(path + ": " + line);
+    expected.push_back(path + ": at " + line);
   }
   const size_t n = Faults().size();
   expected.push_back("keldron: checked " + std::to_string(n) + " levels: " + std::to_string(n) + " problems in " +

@@ -242,30 +242,33 @@ TEST(Models, BrokenModelFilesAreRefusedWithOneMessageNamingTheFile) {
     std::function<void(kel::Json&)> spoil;  // null: write `text` instead
     const char* text;
     const char* says;
+    const char* at;  // the place in the model's glTF JSON; null: the file as a whole
   };
   const Case cases[] = {
-      {"sound", [](kel::Json&) {}, nullptr, nullptr},
-      {"missing", nullptr, nullptr, "cannot read the model file"},
-      {"not json", nullptr, "{ nope", "not a readable glTF file"},
-      {"too many elements", [](kel::Json& j) { j["accessors"][0]["count"] = 1000; }, nullptr, ""},
+      {"sound", [](kel::Json&) {}, nullptr, nullptr, nullptr},
+      {"missing", nullptr, nullptr, "cannot read the model file", nullptr},
+      {"not json", nullptr, "{ nope", "not a readable glTF file", nullptr},
+      {"too many elements", [](kel::Json& j) { j["accessors"][0]["count"] = 1000; }, nullptr, "", "/accessors/0/count"},
       {"skinned", [](kel::Json& j) { j["nodes"][0]["skin"] = 0; j["skins"] = kel::Json::parse(R"([{"joints": [0]}])"); },
-       nullptr, "skinned"},
+       nullptr, "skinned", "/nodes/0/skin"},
       {"twin names", [](kel::Json& j) {
          const kel::Json twin = j["nodes"][0];
          j["nodes"].push_back(twin);
          j["scenes"][0]["nodes"].push_back(1);
        },
-       nullptr, "two nodes named \"Tri\""},
-      {"cycle", [](kel::Json& j) { j["nodes"][0]["children"] = kel::Json::array({0}); }, nullptr, ""},
+       nullptr, "two nodes named \"Tri\"", "/nodes/1/name"},
+      {"cycle", [](kel::Json& j) { j["nodes"][0]["children"] = kel::Json::array({0}); }, nullptr, "",
+       "/nodes/0/children/0"},
       {"cubic keys", [&](kel::Json& j) {
          j["animations"] = kel::Json::array({kel::Json::parse(channel)});
          j["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE";
-       }, nullptr, "CUBICSPLINE"},
+       }, nullptr, "CUBICSPLINE", "/animations/0/samplers/0/interpolation"},
       {"weights", [&](kel::Json& j) {
          j["animations"] = kel::Json::array({kel::Json::parse(channel)});
          j["animations"][0]["channels"][0]["target"]["path"] = "weights";
-       }, nullptr, "\"weights\""},
-      {"lines", [](kel::Json& j) { j["meshes"][0]["primitives"][0]["mode"] = 1; }, nullptr, "not made of triangles"},
+       }, nullptr, "\"weights\"", "/animations/0/channels/0/target/path"},
+      {"lines", [](kel::Json& j) { j["meshes"][0]["primitives"][0]["mode"] = 1; }, nullptr, "not made of triangles",
+       "/meshes/0/primitives/0/mode"},
   };
   for (const Case& c : cases) {
     const std::string file = dir.Path("m.gltf");
@@ -291,7 +294,8 @@ TEST(Models, BrokenModelFilesAreRefusedWithOneMessageNamingTheFile) {
     EXPECT_EQ(scene.RootCount(), 0u) << c.name;
     EXPECT_EQ(error.file, "level.json") << c.name;
     EXPECT_EQ(error.pointer, "/objects/0/model") << c.name;
-    EXPECT_NE(error.message.find("model \"" + file + "\": "), std::string::npos) << c.name << ": " << error.message;
+    const std::string model = "model \"" + file + "\": " + (c.at ? "at " + std::string(c.at) + ": " : "");
+    EXPECT_EQ(error.message.rfind(model, 0), 0u) << c.name << ": " << error.message;
     EXPECT_NE(error.message.find(c.says), std::string::npos) << c.name << ": " << error.message;
     EXPECT_EQ(error.message.find('\n'), std::string::npos) << c.name << ": " << error.message;
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/all_types.h"
 #include "platform/content/scene_loader.h"
@@ -14,6 +15,7 @@
 #include "game/platform_types.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
+#include "support/log_capture.h"
 #include "support/test_types.h"
 
 namespace {
@@ -212,21 +214,54 @@ TEST(Registry, RegisteringTheEngineTwiceStopsAtTheFirstRepeatedName) {
 
 struct Unregistered : kel::Component {};
 
-TEST(Registry, ACloneOfAnUnregisteredComponentIsRefusedNamingIt) {
+TEST(Registry, ACloneOfAnUnregisteredComponentIsRefusedNamingItAndFailsTheScene) {
   kel::Scene scene;
   kel::SceneObject* tmpl = scene.CreateObject("template");
   kel::SceneObject* inner = scene.CreateObject("inner", tmpl);
   inner->AddComponent<Unregistered>();
   const size_t live_before = scene.Objects().LiveCount();
-  try {
-    scene.Clone(*tmpl);
-    ADD_FAILURE() << "the clone was made";
-  } catch (const kel::CloneError& e) {
-    EXPECT_NE(std::string(e.what()).find("\"inner\""), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("Unregistered"), std::string::npos) << e.what();
-  }
+  test::LogCapture log;
+  EXPECT_EQ(scene.Clone(*tmpl), nullptr);
   EXPECT_EQ(scene.Objects().LiveCount(), live_before);  // nothing was built
   EXPECT_EQ(scene.RootCount(), 1u);
+  const std::string failure = scene.Failure();
+  EXPECT_NE(failure.find("\"inner\""), std::string::npos) << failure;
+  EXPECT_NE(failure.find("Unregistered"), std::string::npos) << failure;
+  EXPECT_TRUE(scene.StopRequested());
+  EXPECT_EQ(log.Texts(kel::LogKind::error), std::vector<std::string>{failure});
+  // A second failure keeps the first as the one to report.
+  scene.Fail("later");
+  EXPECT_EQ(scene.Failure(), failure);
+}
+
+/// Clones a template holding an unregistered component in its first tick.
+struct ClonesOnTick : kel::Component {
+  kel::SceneObject* tmpl = nullptr;
+  bool cloned = false;
+  void Tick() override {
+    if (cloned) return;
+    cloned = true;
+    EXPECT_EQ(GetScene().Clone(*tmpl), nullptr);
+  }
+};
+struct CountsTicks : kel::Component {
+  int* ticks = nullptr;
+  void Tick() override { ++*ticks; }
+};
+
+TEST(Registry, ACloneRefusedInsideAFrameLetsTheFrameRunToItsEnd) {
+  kel::Scene scene;
+  kel::SceneObject* tmpl = scene.CreateObject("template");
+  tmpl->SetActive(false);
+  tmpl->AddComponent<Unregistered>();
+  int ticks = 0;
+  scene.CreateObject("cloner")->AddComponent<ClonesOnTick>()->tmpl = tmpl;
+  scene.CreateObject("after")->AddComponent<CountsTicks>()->ticks = &ticks;
+  test::LogCapture log;
+  scene.Frame(1.0f / 60.0f);  // the clone is refused; nothing leaves the frame early
+  EXPECT_EQ(ticks, 1);
+  EXPECT_NE(scene.Failure().find("Unregistered"), std::string::npos) << scene.Failure();
+  EXPECT_TRUE(scene.StopRequested());
 }
 
 /// Clones its own object, with a component of an unregistered type added, when it wakes.

@@ -63,8 +63,8 @@ std::vector<Seen> Play(const std::string& text, int frames, std::string* run_err
   kel::Scene own;
   kel::Scene& scene = into ? *into : own;
   kel::ReplayScript script;
-  std::string error;
-  EXPECT_TRUE(kel::ReplayScript::LoadText(text, "run.json", script, error)) << error;
+  kel::LoadError error;
+  EXPECT_TRUE(kel::ReplayScript::LoadText(text, "run.json", script, error)) << error.ToString();
   auto& replay = scene.System<kel::Replay>();
   replay.Start(std::move(script));
   std::vector<Seen> seen;
@@ -197,9 +197,9 @@ TEST(Replay, BadFilesAreRefusedWithTheFileAndThePlace) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"{\"segments\": [", "bad.json: not JSON (byte 15)"},
-      {"[]", "bad.json: at the top: expected an object with \"segments\""},
-      {"{}", "bad.json: at the top: no \"segments\" list"},
+      {"{\"segments\": [", "bad.json: at /: not JSON (byte 15)"},
+      {"[]", "bad.json: at /: expected an object with \"segments\""},
+      {"{}", "bad.json: at /: no \"segments\" list"},
       {R"({"segments": [{"frames": 0}]})", "bad.json: at /segments/0/frames: expected a whole number of frames, 1 or more"},
       {R"({"segments": [{}, {"touch": [1]}]})", "bad.json: at /segments/1/touch: expected [x, y] in pixels, or null to lift the finger"},
       {R"({"segments": [{"keys": ["space", "hyper"]}]})", "bad.json: at /segments/0/keys/1: unknown key \"hyper\""},
@@ -213,9 +213,10 @@ TEST(Replay, BadFilesAreRefusedWithTheFileAndThePlace) {
   };
   for (const auto& c : cases) {
     kel::ReplayScript script;
-    std::string error;
+    kel::LoadError error;
     EXPECT_FALSE(kel::ReplayScript::LoadText(c.text, "bad.json", script, error)) << c.text;
-    EXPECT_EQ(error, c.message) << c.text;
+    EXPECT_EQ(error.file, "bad.json") << c.text;
+    EXPECT_EQ(error.ToString(), c.message) << c.text;
   }
 }
 

@@ -30,8 +30,8 @@ TEST(RemoteConfigCommand, TakesAGoodFileAndRefusesABadOne) {
     std::string says;
   };
   const Case cases[] = {
-      {dir.Path("missing.json"), dir.Path("missing.json") + ": no such file"},
-      {dir.Path("broken.json"), dir.Path("broken.json") + ": \"INT_in_stage\": expected a number or a bool"},
+      {dir.Path("missing.json"), dir.Path("missing.json") + ": at /: no such file"},
+      {dir.Path("broken.json"), dir.Path("broken.json") + ": at /INT_in_stage: expected a number or a bool"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(test::RunCommand(Keldron(dir, "--remote-config " + c.file), out), 1) << out;

@@ -101,33 +101,35 @@ TEST(RemoteValuesFile, ReadsNumbersAndFlagsAndRefusesAnythingElse) {
   const std::string path = dir.Path("remote.json");
   std::ofstream(path) << R"({"a": 3, "b": 2.5, "c": true, "d": -9223372036854775808})";
   kel::ConfigDictionary values;
-  std::string why;
-  ASSERT_TRUE(kel::LoadRemoteValuesFile(path, values, why)) << why;
+  kel::LoadError error;
+  ASSERT_TRUE(kel::LoadRemoteValuesFile(path, values, error)) << error.ToString();
   EXPECT_EQ(values, (kel::ConfigDictionary{{"a", int64_t{3}}, {"b", 2.5}, {"c", true},
                                            {"d", std::numeric_limits<int64_t>::min()}}));
 
   struct Case {
     const char* text;  // null: no file
+    const char* pointer;
     const char* says;
   };
   const Case cases[] = {
-      {nullptr, "no such file"},
-      {"{\"a\": 1", "not valid JSON"},
-      {"[1, 2]", "expected an object of key -> number or bool, found a list"},
-      {R"({"a": "yes"})", "\"a\": expected a number or a bool, found a text"},
-      {R"({"a": null})", "\"a\": expected a number or a bool, found null"},
-      {R"({"a": {"b": 1}})", "\"a\": expected a number or a bool, found an object"},
-      {R"({"a": 9223372036854775808})", "\"a\": integer 9223372036854775808 is out of range"},
-      {R"({"": 1})", "a key needs a name"},
+      {nullptr, "", "no such file"},
+      {"{\"a\": 1", "", "not valid JSON"},
+      {"[1, 2]", "", "expected an object of key -> number or bool, found a list"},
+      {R"({"a": "yes"})", "/a", "expected a number or a bool, found a text"},
+      {R"({"a": null})", "/a", "expected a number or a bool, found null"},
+      {R"({"a/b": {"b": 1}})", "/a~1b", "expected a number or a bool, found an object"},
+      {R"({"a": 9223372036854775808})", "/a", "integer 9223372036854775808 is out of range"},
+      {R"({"": 1})", "/", "a key needs a name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
     std::filesystem::remove(path);
     if (c.text) std::ofstream(path) << c.text;
     kel::ConfigDictionary kept{{"x", true}};
-    ASSERT_FALSE(kel::LoadRemoteValuesFile(path, kept, why));
-    EXPECT_EQ(why.rfind(path + ": ", 0), 0u) << why;
-    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    ASSERT_FALSE(kel::LoadRemoteValuesFile(path, kept, error));
+    EXPECT_EQ(error.file, path) << error.ToString();
+    EXPECT_EQ(error.pointer, c.pointer) << error.ToString();
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << error.ToString();
     EXPECT_EQ(kept, (kel::ConfigDictionary{{"x", true}})) << "nothing is taken from a refused file";
   }
 }

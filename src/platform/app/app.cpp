@@ -125,6 +125,14 @@ void RunFrames(Run& run) {
     scene.Frame(dt);
     for (const auto& call : run.extensions.on_frame) call(scene, options);
     if (run.recorder) run.recorder->Record(scene.System<InputState>(), dt);
+    if (!scene.Failure().empty()) {
+      // A mistake found inside the frame (a clone the engine cannot make): the frame ran to its
+      // end; the run stops here.
+      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), run.frame, scene.Failure().c_str());
+      run.code = 1;
+      ++run.frame;
+      break;
+    }
     if (run.replay && run.replay->Failed()) {
       std::fprintf(stderr, "keldron: %s\n", run.replay->Error().c_str());
       run.code = 1;
@@ -200,9 +208,9 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
 
   ReplayScript replay_script;
   if (!options.replay.empty()) {
-    std::string replay_error;
+    LoadError replay_error;
     if (!ReplayScript::LoadFile(options.replay, replay_script, replay_error)) {
-      std::fprintf(stderr, "keldron: %s\n", replay_error.c_str());
+      std::fprintf(stderr, "keldron: %s\n", replay_error.ToString().c_str());
       return 1;
     }
     // A replay's window is the replay's screen, so its touches land where they were made.
@@ -214,9 +222,9 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
 
   ConfigDictionary remote_values;
   if (!options.remote_config.empty()) {
-    std::string remote_error;
+    LoadError remote_error;
     if (!LoadRemoteValuesFile(options.remote_config, remote_values, remote_error)) {
-      std::fprintf(stderr, "keldron: --remote-config %s\n", remote_error.c_str());
+      std::fprintf(stderr, "keldron: --remote-config %s\n", remote_error.ToString().c_str());
       return 1;
     }
     log::Info("remote configuration: " + std::to_string(remote_values.size()) + " value" +
@@ -299,12 +307,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
     ReplayRecorder recorder;
     if (!options.record.empty()) run.recorder = &recorder;
     for (const auto& call : extensions.on_start) call(scene, options);
-    try {
-      RunFrames(run);
-    } catch (const CloneError& e) {
-      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), run.frame, e.what());
-      run.code = 1;
-    }
+    RunFrames(run);
     code = run.code;
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", run.frame, scene.Time(),
                  options.scene.c_str());

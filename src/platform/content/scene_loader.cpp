@@ -18,31 +18,7 @@
 
 namespace kel {
 
-std::string LoadError::ToString() const {
-  std::string s = file;
-  s += ": at ";
-  s += pointer.empty() ? "/" : pointer;
-  s += ": ";
-  s += message;
-  return s;
-}
-
 namespace {
-
-/// Escapes a key for a JSON pointer.
-std::string PointerKey(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
-struct Fault {
-  LoadError error;
-};
 
 namespace fs = std::filesystem;
 
@@ -273,7 +249,7 @@ class Builder {
   }
 
   [[noreturn]] static void Fail(const std::string& file, const std::string& pointer, const std::string& message) {
-    throw Fault{LoadError{file, pointer, message}};
+    LoadFault::Throw(file, pointer, message);
   }
 
  private:
@@ -483,8 +459,10 @@ class Builder {
     auto cached = _model_cache.find(path.string());
     if (cached == _model_cache.end()) {
       auto model = std::make_unique<ModelAsset>();
-      std::string err;
-      if (!GltfReader::Read(path.string(), *model, err)) Fail(file, ptr + "/model", "model \"" + given + "\": " + err);
+      LoadError err;
+      if (!GltfReader::Read(path.string(), *model, err))
+        Fail(file, ptr + "/model",
+             "model \"" + given + "\": " + (err.pointer.empty() ? "" : "at " + err.pointer + ": ") + err.message);
       cached = _model_cache.emplace(path.string(), std::move(model)).first;
     }
     SceneObject* o = _scene.CreateObject(path.stem().string(), parent);
@@ -630,16 +608,16 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
     const Component* failed = nullptr;
     std::string why;
     if (!scene.Bind(*staging, failed, why)) builder.FailAt(*failed, why);
-  } catch (const Fault& fault) {
-    error = fault.error;
+  } catch (const LoadFault& fault) {
+    error = fault.Error();
     scene.DiscardStaging(*staging);
     return false;
   }
-  try {
-    scene.Begin(*staging);
-  } catch (const CloneError& e) {
-    // A wake cloned a template holding an unregistered component: the level cannot run.
-    error = LoadError{file, "", e.what()};
+  scene.Begin(*staging);
+  if (!scene.Failure().empty()) {
+    // A wake failed the scene (it cloned a template holding an unregistered component): the
+    // level cannot run.
+    error = LoadError{file, "", scene.Failure()};
     return false;
   }
   return true;

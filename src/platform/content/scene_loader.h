@@ -4,21 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/scene/load_error.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
 
 class SourceMap;
-
-/// Where and why a scene file was refused.
-struct LoadError {
-  std::string file;
-  std::string pointer;  // JSON pointer into `file`
-  std::string message;
-  /// "FILE: at POINTER: MESSAGE"
-  std::string ToString() const;
-};
 
 /// Reads the file at `path` into `text`; false with `why` set when it cannot.
 using FileReader = std::function<bool(const std::string& path, std::string& text, std::string& why)>;

@@ -20,10 +20,12 @@ constexpr const char* kPhaseNames[] = {"began", "moved", "stationary", "ended"};
 
 /// Collects the first fault with the JSON pointer where it was found.
 struct Reader {
-  std::string error;
+  std::string pointer;
+  std::string message;
 
   bool Fail(const std::string& where, const std::string& what) {
-    error = where.empty() ? "at the top: " + what : "at " + where + ": " + what;
+    pointer = where;
+    message = what;
     return false;
   }
 
@@ -202,10 +204,10 @@ int64_t ReplayScript::FrameCount() const {
   return n;
 }
 
-bool ReplayScript::LoadFile(const std::string& path, ReplayScript& out, std::string& error) {
+bool ReplayScript::LoadFile(const std::string& path, ReplayScript& out, LoadError& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot read the replay file";
+    error = LoadError{path, "", "cannot read the replay file"};
     return false;
   }
   std::stringstream text;
@@ -213,14 +215,14 @@ bool ReplayScript::LoadFile(const std::string& path, ReplayScript& out, std::str
   return LoadText(text.str(), path, out, error);
 }
 
-bool ReplayScript::LoadText(const std::string& text, const std::string& file, ReplayScript& out, std::string& error) {
+bool ReplayScript::LoadText(const std::string& text, const std::string& file, ReplayScript& out, LoadError& error) {
   out = ReplayScript{};
   out.file = file;
   Json j;
   try {
     j = Json::parse(text);
   } catch (const Json::parse_error& e) {
-    error = file + ": not JSON (byte " + std::to_string(e.byte) + ")";
+    error = LoadError{file, "", "not JSON (byte " + std::to_string(e.byte) + ")"};
     return false;
   }
   Reader r;
@@ -254,7 +256,7 @@ bool ReplayScript::LoadText(const std::string& text, const std::string& file, Re
     if (ok && !j.contains("segments")) ok = r.Fail("", "no \"segments\" list");
   }
   if (!ok) {
-    error = file + ": " + r.error;
+    error = LoadError{file, r.pointer, r.message};
     out.segments.clear();
     return false;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input/input_state.h"
+#include "platform/scene/load_error.h"
 
 namespace kel {
 
@@ -44,10 +45,11 @@ class ReplayScript {
   std::optional<float> dt;
   std::vector<ReplaySegment> segments;
 
-  /// Reads and checks a replay file; false with `error` set to one line "FILE: at POINTER: what".
-  static bool LoadFile(const std::string& path, ReplayScript& out, std::string& error);
+  /// Reads and checks a replay file; false with `error` naming the file, the JSON pointer of the
+  /// first fault and what is wrong.
+  static bool LoadFile(const std::string& path, ReplayScript& out, LoadError& error);
   /// The same for replay text; `file` names it in messages.
-  static bool LoadText(const std::string& text, const std::string& file, ReplayScript& out, std::string& error);
+  static bool LoadText(const std::string& text, const std::string& file, ReplayScript& out, LoadError& error);
 
   /// Frames the whole replay lasts.
   int64_t FrameCount() const;

@@ -25,22 +25,29 @@ struct ComponentPair {
   Component* copy;
 };
 
-/// Refuses the whole copy, before anything is built, when a component has no registered type.
-void CheckRegistered(const SceneObject& object) {
+/// Why the subtree cannot be copied (a component without a registered type); empty when it can.
+std::string Unclonable(const SceneObject& object) {
   for (size_t i = 0; i < object.ComponentCount(); ++i) {
     const Component* c = object.ComponentAt(i);
     if (!c->Type()) {
-      throw CloneError("cannot clone \"" + object.Name() + "\": its component " + detail::TypeNameOf(typeid(*c)) +
-                       " has no registered type (add it to its folder's Register...Types)");
+      return "cannot clone \"" + object.Name() + "\": its component " + detail::TypeNameOf(typeid(*c)) +
+             " has no registered type (add it to its folder's Register...Types)";
     }
   }
-  for (size_t i = 0; i < object.ChildCount(); ++i) CheckRegistered(*object.Child(i));
+  for (size_t i = 0; i < object.ChildCount(); ++i) {
+    std::string why = Unclonable(*object.Child(i));
+    if (!why.empty()) return why;
+  }
+  return "";
 }
 
 }  // namespace
 
 SceneObject* Scene::Clone(const SceneObject& original, SceneObject* parent) {
-  CheckRegistered(original);
+  if (const std::string why = Unclonable(original); !why.empty()) {
+    Fail(why);
+    return nullptr;
+  }
   CloneMap map;
   std::vector<ComponentPair> pairs;
 

@@ -454,4 +454,10 @@ SceneObject* Scene::Find(std::string_view path) const {
   }
 }
 
+void Scene::Fail(const std::string& message) {
+  log::Error(message);
+  if (_failure.empty()) _failure = message.empty() ? "the run failed" : message;
+  RequestStop();
+}
+
 }  // namespace kel

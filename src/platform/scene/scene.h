@@ -53,12 +53,6 @@ class SceneSystem {
 /// Frame order: posted work; systems feed input, then read it; pending first ticks (repeated until none); fixed physics steps of
 /// 0.02 s (physics ticks, then systems: trigger enter/stay); ticks; systems; routines and delayed
 /// calls; late ticks; systems; deferred destroys; one storage commit.
-/// A clone refused because a component of the template has no registered type; names the type.
-class CloneError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class Scene {
  public:
   static constexpr float kPhysicsStep = 0.02f;
@@ -75,8 +69,8 @@ class Scene {
   /// Deep copy of `original` with its settings; references inside the copied subtree point into
   /// the copy. The copy is as active as the original, is placed under `parent` (top level when
   /// null) and is not injected; its wake and enable run inside the call when it is shown.
-  /// Throws CloneError, before building anything, when a component of the subtree has no
-  /// registered type (its settings could not be copied).
+  /// Null, with nothing built, when a component of the subtree has no registered type (its
+  /// settings could not be copied): the scene then fails (Fail), naming the object and the type.
   SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
 
   /// Destroys at the end of the frame (disable, then destroy calls); references then read empty.
@@ -154,6 +148,12 @@ class Scene {
   /// done, a finished check). The frame itself runs to its end.
   void RequestStop() { _stop_requested = true; }
   bool StopRequested() const { return _stop_requested; }
+  /// Marks the run as failed by a mistake found inside it (a clone the engine cannot make):
+  /// logs `message` as an error and asks to stop after the current frame, which runs to its end
+  /// (nothing is thrown). The first failure is kept; the program reports it and exits with 1.
+  void Fail(const std::string& message);
+  /// The first failure of the scene; empty while there is none.
+  const std::string& Failure() const { return _failure; }
 
   /// Ends the scene: destroy calls for every woken component, then everything is freed.
   void End();
@@ -244,6 +244,7 @@ class Scene {
   float _physics_accumulator = 0.0f;
   bool _ended = false;
   bool _stop_requested = false;
+  std::string _failure;
   bool _in_frame = false;
 };
 

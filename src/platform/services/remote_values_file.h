@@ -8,12 +8,14 @@
 
 #include <string>
 
+#include "platform/scene/load_error.h"
 #include "platform/services/config_value.h"
 
 namespace kel {
 
-/// Reads the values of the file at `path` into `out`; false with `why` ("FILE: what is wrong")
-/// set when the file cannot be read or holds anything else.
-bool LoadRemoteValuesFile(const std::string& path, ConfigDictionary& out, std::string& why);
+/// Reads the values of the file at `path` into `out`; false with `error` set (the file, the JSON
+/// pointer of the value at fault, what is wrong) when the file cannot be read or holds anything
+/// else. `out` is left as it was on a refusal.
+bool LoadRemoteValuesFile(const std::string& path, ConfigDictionary& out, LoadError& error);
 
 }  // namespace kel

@@ -1,0 +1,42 @@
+#pragma once
+// How a loader refuses a file: scene and prefab files, models, replays, remote values and the
+// level check all say where and why in one error. Inside a loader a fault leaves its reading as a
+// LoadFault and is caught at the loader's public function, which hands back the LoadError; no
+// LoadFault passes that function, and none is thrown while a frame runs.
+
+#include <exception>
+#include <string>
+
+namespace kel {
+
+/// Where and why a file was refused: the file, the place in it and what is wrong.
+struct LoadError {
+  std::string file;
+  std::string pointer;  // JSON pointer (RFC 6901) into `file`; empty for the file as a whole
+  std::string message;
+  /// "FILE: at POINTER: MESSAGE" ("at /" for the file as a whole).
+  std::string ToString() const;
+};
+
+/// A loader's fault on its way out to the loader's public function, which catches it.
+class LoadFault : public std::exception {
+ public:
+  /// The fault that `error` describes.
+  explicit LoadFault(LoadError error);
+  /// Throws the fault at `pointer` in `file`.
+  [[noreturn]] static void Throw(std::string file, std::string pointer, std::string message);
+
+  /// Where and why.
+  const LoadError& Error() const { return _error; }
+  /// The error as one line (LoadError::ToString).
+  const char* what() const noexcept override { return _line.c_str(); }
+
+ private:
+  LoadError _error;
+  std::string _line;
+};
+
+/// `key` escaped for a JSON pointer ("~" as "~0", "/" as "~1").
+std::string PointerKey(const std::string& key);
+
+}  // namespace kel
