@@ -149,6 +149,19 @@ TEST(Unit, DropMoneyPaysWhatTheStorageHas) {
   EXPECT_NEAR(glm::distance(rig.pooled->Child(0)->transform().Position(), rig.Position()), 0.0f, 1e-4f);
 }
 
+TEST(Unit, DropMoneyPaysInFullWhenThePoolCanMakeNoDrop) {
+  MoneyRig rig;
+  rig.Begin();
+  rig.scene.Destroy(rig.pool->TEMPLATE.Get());  // the pool has nothing left to copy
+  rig.Frame();
+  for (int i = 0; i < 50; ++i) {
+    rig.storage->MONEY(10);
+    ASSERT_EQ(rig.unit->DropMoney(5), 5);
+  }
+  EXPECT_EQ(rig.storage->MONEY(), 5);
+  EXPECT_EQ(rig.Drops(), 0);
+}
+
 TEST(Capacity, TheLabelShowsCarriedOverCapacityAndFacesTheCamera) {
   wk::Rig rig;
   kel::SceneObject* cam = rig.scene.CreateObject("Camera", rig.staging);
