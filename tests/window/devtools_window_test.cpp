@@ -11,13 +11,12 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "virtual_display.h"
 
 namespace {
 
 TEST(WindowDevtools, EscapeOpensTheConsoleAndTheRightButtonSavesItInTheShot) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  KEL_REQUIRE_DISPLAY(true);
   test::TempDir dir;
   // The game runs in the temporary folder, where its shots go; the driver and D-Bus leak past
   // exit in ways the leak checker cannot suppress (the game's own leaks are checked headless).

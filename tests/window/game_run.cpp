@@ -19,13 +19,6 @@ extern char** environ;
 
 namespace test {
 
-bool HaveDisplay() {
-  const char* d = std::getenv("DISPLAY");
-  return d && *d;
-}
-
-bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
 std::string Level(const std::string& name) { return std::string(KELDRON_SOURCE_DIR) + "/assets/levels/" + name; }
 
 Game::Game(const std::vector<std::string>& args, const std::string& log, const std::string& cwd) : _log(log) {

@@ -8,10 +8,6 @@
 
 namespace test {
 
-/// Whether a display is there to open windows on.
-bool HaveDisplay();
-/// Whether xdotool is installed to drive the window with.
-bool HaveXdotool();
 /// The shipped level `name` (such as "worker.json"), by its absolute path.
 std::string Level(const std::string& name);
 

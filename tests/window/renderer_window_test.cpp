@@ -17,6 +17,7 @@
 #include "platform/draw/renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "virtual_display.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ std::string ShownHiddenMovedDestroyedAndAdded() {
 // In a child process that ends without the exit handlers: the GL driver keeps allocations to
 // the end of the process, which the leak checker would take for the test's.
 TEST(Renderer, MeshesShownHiddenMovedDestroyedAndAddedAreDrawnWhereTheyAreNow) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+  KEL_REQUIRE_DISPLAY(false);
   EXPECT_EXIT(
       {
         const std::string failures = ShownHiddenMovedDestroyedAndAdded();

@@ -1,6 +1,7 @@
 // The game in a real window on a virtual display: it opens at the asked size and draws the repair
 // level, a drag with the mouse steers the prototype's joystick, and closing the window keeps the
-// save. Run under xvfb-run by CTest; without a display the tests skip.
+// save. On the virtual display the program starts (virtual_display.h); without a display they
+// fail, saying why.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,12 @@
 #include "support/command.h"
 #include "support/temp_dir.h"
 #include "x_window.h"
+#include "virtual_display.h"
 
 namespace {
 
 using test::Distance;
 using test::Game;
-using test::HaveDisplay;
 using test::Image;
 using test::Level;
 using test::LoadPng;
@@ -30,7 +31,7 @@ using test::Spread;
 const std::string kArtifacts = KELDRON_ARTIFACTS_DIR;
 
 TEST(Window, OpensAtTheAskedSizeAndDrawsTheRepairLevel) {
-  if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+  KEL_REQUIRE_DISPLAY(false);
   std::filesystem::create_directories(kArtifacts);
   struct Case {
     int w, h;
@@ -58,8 +59,7 @@ TEST(Window, OpensAtTheAskedSizeAndDrawsTheRepairLevel) {
 }
 
 TEST(Window, AMouseDragSteersThePrototypeJoystickAndItsRecordingReplaysTheSame) {
-  if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  KEL_REQUIRE_DISPLAY(true);
   std::filesystem::create_directories(kArtifacts);
   test::TempDir dir;
   const std::string shot = kArtifacts + "/prototype_after_drag.png";
@@ -117,7 +117,7 @@ TEST(Window, WithoutADisplayOneLineSaysSoAndTheLevelRunsHeadless) {
 }
 
 TEST(Window, ClosingTheWindowKeepsEverySavedValue) {
-  if (!HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+  KEL_REQUIRE_DISPLAY(false);
   test::TempDir dir;
   const std::string save = dir.Path("save.db");
   {

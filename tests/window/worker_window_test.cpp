@@ -16,12 +16,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "game_run.h"
 #include "platform/storage/key_value_store.h"
 #include "support/temp_dir.h"
 #include "x_window.h"
+#include "virtual_display.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ std::string DigestOf(const std::string& out, const std::string& surface) {
 }
 
 TEST(WindowWorker, OpensAtTheAskedSizeAndDrawsTheRoadTheWorkerAndTheShop) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+  KEL_REQUIRE_DISPLAY(false);
   std::filesystem::create_directories(kArtifacts);
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{720, 1280}}) {
     test::TempDir dir;
@@ -166,8 +166,7 @@ constexpr int kSourceX = 490, kSourceY = 712;
 constexpr int kA2X = 345, kA2Y = 430;
 
 TEST(WindowWorker, ADragDrivesTheWorkerOverTheRoadPaintsItAndItsRecordingReplaysTheSame) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
-  if (!test::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  KEL_REQUIRE_DISPLAY(true);
   std::filesystem::create_directories(kArtifacts);
   test::TempDir dir;
   const std::string before_shot = kArtifacts + "/worker_before_drag.png", after_shot = kArtifacts + "/worker_after_drag.png";
@@ -244,8 +243,7 @@ TEST(WindowWorker, ADragDrivesTheWorkerOverTheRoadPaintsItAndItsRecordingReplays
 }
 
 TEST(WindowWorker, APressOnTheShopsBuyButtonBuysAndLeavesTheWorkerStanding) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
-  if (!test::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  KEL_REQUIRE_DISPLAY(true);
   test::TempDir dir;
   const std::string save = dir.Path("s.db");
   Seed(save, 1234);
@@ -272,11 +270,16 @@ TEST(WindowWorker, APressOnTheShopsBuyButtonBuysAndLeavesTheWorkerStanding) {
   EXPECT_EQ(saved.at("_money"), 1234 - 50);
 }
 
-// worker.json with the developer tools added when it lacks them, written beside it (its prefab
-// and model paths are relative to it) under a name of its own, removed as the object goes.
+// worker.json with the developer tools added when it lacks them, written into the test's own
+// folder as levels/worker.json beside links to the shipped models and prefabs (its paths are
+// relative to it), so that nothing lands in assets/.
 class LevelWithDevtools {
  public:
-  LevelWithDevtools() : _path(test::Level("worker_devtools_" + std::to_string(getpid()) + ".json")) {
+  explicit LevelWithDevtools(const test::TempDir& dir) : _path(dir.Path("levels/worker.json")) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir.Path("levels"), ec);
+    for (const char* folder : {"models", "prefabs"})
+      std::filesystem::create_directory_symlink(std::string(KELDRON_SOURCE_DIR) + "/assets/" + folder, dir.Path(folder), ec);
     std::ifstream in(test::Level("worker.json"));
     nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
     if (level.is_discarded() || !level.contains("objects")) return;
@@ -289,10 +292,6 @@ class LevelWithDevtools {
                                     {{"type", "MakeScreenshotByMouseClick"}}}}});
     std::ofstream(_path) << level.dump(1);
   }
-  ~LevelWithDevtools() {
-    std::error_code ec;
-    std::filesystem::remove(_path, ec);
-  }
   const std::string& Path() const { return _path; }
 
  private:
@@ -300,12 +299,11 @@ class LevelWithDevtools {
 };
 
 TEST(WindowWorker, EscapeShowsAndHidesTheConsoleAndEachRightClickSavesTheNextShot) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
-  if (!test::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  KEL_REQUIRE_DISPLAY(true);
   std::filesystem::create_directories(kArtifacts);
-  LevelWithDevtools level;
-  ASSERT_TRUE(std::filesystem::exists(level.Path()));
   test::TempDir dir;
+  const LevelWithDevtools level(dir);
+  ASSERT_TRUE(std::filesystem::exists(level.Path()));
   // Run in the temporary folder, where the shots go; the level keeps its name "worker".
   Game game({"--scene", level.Path(), "--size", "540x960", "--save", dir.Path("s.db")}, dir.Path("out.txt"),
             dir.path());

@@ -20,6 +20,12 @@ Display* Open() {
 
 }  // namespace
 
+bool XDisplayOpens() {
+  Display* d = Open();
+  if (d) XCloseDisplay(d);
+  return d != nullptr;
+}
+
 unsigned long FindXWindow(const std::string& title, double seconds) {
   Display* d = Open();
   if (!d) return 0;

@@ -6,6 +6,8 @@
 
 namespace test {
 
+/// Whether a connection to the display $DISPLAY names can be opened.
+bool XDisplayOpens();
 /// The viewable top-level window titled `title`, waited for up to `seconds`; 0 when none appears.
 unsigned long FindXWindow(const std::string& title, double seconds);
 /// What the window shows now, as RGB rows from the top; false when it cannot be read.
