@@ -11,9 +11,7 @@
 #include "bots/zub_bot.h"
 #include "carrying/zub_heap.h"
 #include "carrying/zub_piece.h"
-#include "game/main_installer.h"
 #include "core/zub_pull.h"
-#include "core/zub_storage.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/nav_walkable.h"
 #include "platform/paint/change_counter.h"
@@ -22,7 +20,6 @@
 #include "platform/physics/box_collider.h"
 #include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
-#include "platform/storage/key_value_store.h"
 #include "repair/zub_block.h"
 #include "repair/zub_block_union.h"
 #include "repair/zub_brush.h"
@@ -30,13 +27,13 @@
 #include "repair/zub_painter.h"
 #include "repair/zub_repair.h"
 #include "repair/zub_stage.h"
-#include "support/staged_core.h"
+#include "support/game_rig.h"
 #include "worker/zub_animation.h"
 #include "worker/zub_equipment.h"
 
 namespace bots {
 
-inline constexpr float kDt = 1.0f / 60.0f;
+using test::kDt;
 
 /// One worker body: the view (ZUB_Animation) of `root`, view 1 and 2 carrying a rock and an
 /// asphalt brush that pay from `heap` (none: painting is free).
@@ -76,12 +73,7 @@ struct Bot {
   ZUB_PullItemObserver* Target() const { return bot->_current_target.Get(); }
 };
 
-struct Rig {
-  kel::KeyValueStore store;
-  kel::Scene scene;
-  kel::SceneObject* staging;
-  MainInstaller* installer;
-  ZUB_Storage* storage;
+struct Rig : test::GameRig {
   ZUB_Painter* painter;
   ZUB_AI* ai;
   ZUB_Repair* repair;
@@ -90,11 +82,6 @@ struct Rig {
   std::vector<kel::ChangeCounter*> counters;
 
   Rig() {
-    const test::StagedCore core = test::StageCore(scene, store);
-    staging = core.staging;
-    installer = core.installer;
-    storage = core.storage;
-    installer->STORAGE = storage;
     painter = scene.CreateObject("Painter", staging)->AddComponent<ZUB_Painter>();
     installer->PAINTER = painter;
     ai = scene.CreateObject("Chooser", staging)->AddComponent<ZUB_AI>();
@@ -178,23 +165,13 @@ struct Rig {
   }
 
   void Begin() {
-    scene.Begin(*staging);
+    Compose();
     for (auto& [heap, pieces] : carry) {
       heap->_stack.clear();
       heap->_ready.clear();
       for (int i = 0; i < pieces; ++i) heap->_ready.push_back(heap->ROCKS[static_cast<size_t>(i)]);
     }
     Frame();
-  }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) scene.Frame(kDt);
-  }
-  /// Runs frames until `done` holds (at most `limit`); returns how many ran.
-  template <class F>
-  int Until(F done, int limit = 1200) {
-    int n = 0;
-    for (; n < limit && !done(); ++n) Frame();
-    return n;
   }
 
   std::vector<std::pair<ZUB_Heap*, int>> carry;

@@ -1,6 +1,6 @@
 #pragma once
-// A worker with a heap of slots, a material source and a rock pool, composed by the real
-// MainInstaller; frames are one physics step long, so each frame is one step of the heap.
+// A worker with a heap of slots, a material source and a rock pool on the shared game rig;
+// frames are one physics step long (Step), so each frame is one step of the heap.
 
 #include <string>
 #include <vector>
@@ -8,18 +8,15 @@
 #include "carrying/zub_heap.h"
 #include "carrying/zub_piece.h"
 #include "carrying/zub_sources.h"
-#include "game/main_installer.h"
 #include "core/zub_pull.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/scene.h"
+#include "support/game_rig.h"
 
 namespace carry {
 
-struct Rig {
-  kel::Scene scene;
-  kel::SceneObject* staging;
-  MainInstaller* installer;
+struct Rig : test::GameRig {
   ZUB_Pull* pool;
   kel::SceneObject* pooled;  // the pooled-object parent
   kel::SceneObject* worker;
@@ -31,11 +28,7 @@ struct Rig {
   int empty = 0;
 
   /// `n` slots 0.3 apart, one unit above the worker, all hidden.
-  explicit Rig(int n = 8, bool cheat = false) {
-    staging = scene.CreateObject("staging");
-    staging->SetActive(false);
-    installer = scene.CreateObject("Composition", staging)->AddComponent<MainInstaller>();
-    installer->CHEAT = cheat;
+  explicit Rig(int n = 8, bool cheat = false) : GameRig(Options{.cheat = cheat}) {
     pooled = scene.CreateObject("Pooled", staging);
     kel::SceneObject* templates = scene.CreateObject("Templates", staging);
     templates->SetActive(false);
@@ -71,10 +64,7 @@ struct Rig {
     source_mark->AddComponent<ZUB_Sources>();
   }
 
-  void Begin() { scene.Begin(*staging); }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) scene.Frame(kel::Scene::kPhysicsStep);
-  }
+  void Begin() { Compose(); }
   /// Moves the worker into the source and runs the step that reports the entering; the heap
   /// takes pieces on the steps it stays there, from the next one on.
   void EnterSource() {

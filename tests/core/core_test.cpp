@@ -15,6 +15,7 @@
 #include "platform/content/scene_loader.h"
 #include "platform/storage/key_value_store.h"
 #include "support/recorder.h"
+#include "support/signal_log.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/command.h"
@@ -36,22 +37,11 @@ std::string CoreScene(int version, bool cheat, int pool_size = 1) {
   ]})";
 }
 
-/// Records the signals a scene fires, in order, and what the storage held at each.
-struct SignalLog {
-  std::vector<std::string> seen;
-  ZUB_Storage* storage = nullptr;
-  void OnGui(const ZUB_SignalGui& s) { seen.push_back(std::string("gui ") + ToString(s.ACTION)); }
-  void OnLevel(const ZUB_SignalLevel& s) {
-    seen.push_back(std::string("level ") + ToString(s.STATE) + " " + std::to_string(s.LEVEL_NUMBER) +
-                   (storage ? " money=" + std::to_string(storage->_money) : ""));
-  }
-};
-
 struct Game {
   test::TempDir dir;
   kel::KeyValueStore store;
+  test::Log signals;  // the signals the scene fires, in order, and the money the storage held at each
   std::unique_ptr<kel::Scene> scene;
-  SignalLog signals;
   ZUB_Storage* storage = nullptr;
 
   void Start(int version, bool cheat, int pool_size = 1) {
@@ -64,9 +54,10 @@ struct Game {
     ASSERT_TRUE(kel::SceneLoader::LoadText(*scene, CoreScene(version, cheat, pool_size), "core", ".", error))
         << error.ToString();
     storage = scene->FindFirst<ZUB_Storage>();
-    signals = SignalLog{{}, storage};
-    scene->Signals().Subscribe<&SignalLog::OnGui>(&signals);
-    scene->Signals().Subscribe<&SignalLog::OnLevel>(&signals);
+    signals.clear();
+    test::AddSignalLog(*scene, nullptr, signals, test::SignalLog::kGui | test::SignalLog::kLevel)->level_note = [this] {
+      return storage ? " money=" + std::to_string(storage->_money) : "";
+    };
   }
   void Frame() { scene->Frame(1.0f / 60.0f); }
   std::vector<std::string> StoredKeys() {
@@ -86,11 +77,11 @@ struct Game {
 TEST(Composition, StartIsFiredOnceWithNumberZeroAtMainsFirstTick) {
   Game g;
   g.Start(7, false);
-  EXPECT_TRUE(g.signals.seen.empty());
+  EXPECT_TRUE(g.signals.empty());
   g.Frame();
   g.Frame();
   // The storage's first tick refreshes before main starts (scene order), and nothing reacts to start.
-  EXPECT_EQ(std::count(g.signals.seen.begin(), g.signals.seen.end(), "level start 0 money=0"), 1);
+  EXPECT_EQ(std::count(g.signals.begin(), g.signals.end(), "level start 0 money=0"), 1);
 }
 
 TEST(Composition, TheVersionReachesTheStorageAloneTheCheatAnyone) {
@@ -141,7 +132,7 @@ TEST(Storage, MoneyIsClampedAndAnnouncedInOrder) {
   g.Start(7, false);
   g.Frame();
   auto* part = g.scene->FindFirst<kel::ParticleEffect>();
-  g.signals.seen.clear();
+  g.signals.clear();
   const int plays = part->PlayCount();
   g.storage->MONEY(g.storage->MONEY() + 10);  // a rise plays the particle, then refresh
   EXPECT_EQ(part->PlayCount(), plays + 1);
@@ -149,7 +140,7 @@ TEST(Storage, MoneyIsClampedAndAnnouncedInOrder) {
   g.storage->MONEY(6);                        // the same value: refresh only, still saved
   g.storage->MONEY(-5);                       // clamped to 0: a fall
   EXPECT_EQ(part->PlayCount(), plays + 1);
-  EXPECT_EQ(g.signals.seen, (std::vector<std::string>{"gui refresh", "level buy 0 money=10", "gui refresh",
+  EXPECT_EQ(g.signals, (std::vector<std::string>{"gui refresh", "level buy 0 money=10", "gui refresh",
                                                       "gui refresh", "level buy 0 money=6", "gui refresh"}));
   EXPECT_EQ(g.storage->MONEY(), 0);
 }
@@ -161,7 +152,7 @@ TEST(Storage, WritesBeforeTheFirstTickNeitherPlayNorBuy) {
   g.storage->MONEY(g.storage->MONEY() + 50);
   g.storage->MONEY(10);
   EXPECT_EQ(part->PlayCount(), 0);
-  EXPECT_EQ(g.signals.seen, (std::vector<std::string>{"gui refresh", "gui refresh", "gui refresh"}));
+  EXPECT_EQ(g.signals, (std::vector<std::string>{"gui refresh", "gui refresh", "gui refresh"}));
 }
 
 TEST(Storage, TheCheatSwitchGivesAMillionAndWritesNothing) {

@@ -89,18 +89,18 @@ TEST(Display, BuysABotWithExactlyItsPriceAndNotWithOneLess) {
     r.Begin();
     r.Fire(ZUB_DoGUI::open_shop);
     r.back_2->GetComponent<kel::Button>()->Click();  // the bots are on tab 2
-    r.signals.clear();
+    r.log.clear();
     (c.bot == 1 ? r.btn_1 : r.btn_2)->GetComponent<kel::Button>()->Click();
     const std::string key = econ::Key(c.bot == 1 ? "BOT_1" : "BOT_2");
     if (c.bought) {
       EXPECT_EQ(r.storage->MONEY(), 0) << c.money;
-      EXPECT_EQ(r.signals, (Log{"level buy", "gui refresh"})) << c.money;
+      EXPECT_EQ(r.log, (Log{"level buy 0", "gui refresh"})) << c.money;
       EXPECT_EQ(r.Bot(c.bot), "bot max -btn") << c.money;
       EXPECT_EQ(store.Get(key, -1), 0) << c.money;
       EXPECT_EQ(r.money->Text(), "0");
     } else {
       EXPECT_EQ(r.storage->MONEY(), c.money);
-      EXPECT_TRUE(r.signals.empty());
+      EXPECT_TRUE(r.log.empty());
       EXPECT_EQ(r.Bot(c.bot), "-bot -max btn") << c.money;
       EXPECT_EQ(store.Get(key, -1), -1) << c.money;
     }

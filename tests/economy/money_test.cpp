@@ -79,10 +79,10 @@ TEST(MoneyItem, ArrivesAboveTheMovingOwnerWhenItsTimeRunsOutAndIsTakenOneFrameLa
   EXPECT_TRUE(kel::Approximately(item->transform().Position(), kel::Vec3(3, 1, 3)));
   EXPECT_EQ(r.storage->MONEY(), 5);
   ASSERT_TRUE(alive) << "not yet taken";
-  r.signals.clear();
+  r.log.clear();
   r.Frame(1, dt);
   EXPECT_EQ(r.storage->MONEY(), 15);
-  EXPECT_EQ(r.signals, (Log{"gui refresh"}));
+  EXPECT_EQ(r.log, (Log{"gui refresh"}));
   EXPECT_FALSE(alive) << "destroyed at the end of that frame";
 }
 
@@ -95,12 +95,12 @@ TEST(MoneyItem, ValueZeroStillFliesAndRefreshesAndAnItemAtTheOwnerIsTakenAtOnce)
   ZUB_Stuf* there = r.Item(kel::Vec3(50, 0, 0), 4);
   kel::Ref<ZUB_Stuf> zero_alive = zero, there_alive = there;
   r.Begin();
-  r.signals.clear();
+  r.log.clear();
   zero->StartFly(owner);
   int frames = 0;
   for (; zero_alive && frames < 200; ++frames) r.Frame();
   EXPECT_NEAR(frames, 61, 1) << "one second of flight, taken a frame later";
-  EXPECT_EQ(r.signals, (Log{"gui refresh"}));
+  EXPECT_EQ(r.log, (Log{"gui refresh"}));
   EXPECT_EQ(r.storage->MONEY(), 0);
 
   there->transform().SetPosition(owner->transform().Position());

@@ -7,20 +7,19 @@
 #include <vector>
 
 #include "carrying/zub_heap.h"
-#include "game/main_installer.h"
-#include "core/zub_storage.h"
 #include "core/izub_upgradeable.h"
 #include "economy/zub_shop.h"
 #include "economy/zub_upgrade.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/scene.h"
+#include "economy/economy_rig.h"
 #include "platform/storage/key_value_store.h"
 #include "unit/zub_unit.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
+using econ::Log;
 
 /// An upgradeable that writes what it is given, and can be made not ready.
 class FakeUpgradeable : public kel::Component, public IZUB_Upgradeable {
@@ -32,10 +31,7 @@ class FakeUpgradeable : public kel::Component, public IZUB_Upgradeable {
 };
 
 /// One start of a level with a storage and one shop station on `store` (which outlives it).
-struct ShopRig {
-  kel::Scene scene;
-  kel::SceneObject* staging;
-  ZUB_Storage* storage;
+struct ShopRig : econ::Rig {
   ZUB_Shop* shop;
   ZUB_Heap* heap;
   FakeUpgradeable* other;
@@ -43,18 +39,9 @@ struct ShopRig {
   kel::TextLabel* val;
   kel::Button* btn;
   kel::SceneObject* max;
-  Log log;
+  Log upgrades;  // what the other upgradeable is given
 
-  ShopRig(kel::KeyValueStore& store, bool cheat = false) {
-    scene.SetStore(&store);
-    staging = scene.CreateObject("staging");
-    staging->SetActive(false);
-    auto* installer = scene.CreateObject("Composition", staging)->AddComponent<MainInstaller>();
-    installer->GAME_VERSION = 7;
-    installer->CHEAT = cheat;
-    storage = scene.CreateObject("Storage", staging)->AddComponent<ZUB_Storage>();
-    installer->STORAGE = storage;
-
+  explicit ShopRig(kel::KeyValueStore& store, bool cheat = false) : econ::Rig(store, cheat) {
     kel::SceneObject* worker = scene.CreateObject("Worker", staging);
     heap = worker->AddComponent<ZUB_Heap>();
     for (int i = 0; i < 6; ++i) {
@@ -64,7 +51,7 @@ struct ShopRig {
     }
     heap->LEVELS = {2, 4, 6};
     other = scene.CreateObject("Other", staging)->AddComponent<FakeUpgradeable>();
-    other->log = &log;
+    other->log = &upgrades;
 
     kel::SceneObject* station = scene.CreateObject("Shop", staging);
     shop = station->AddComponent<ZUB_Shop>();
@@ -81,10 +68,6 @@ struct ShopRig {
     shop->MAX = max;
   }
 
-  void Begin() {
-    scene.Begin(*staging);
-    scene.Frame(1.0f / 60.0f);  // first ticks: the storage loads, the shop restores its level
-  }
   void RefreshSignal() { scene.Signals().Fire(ZUB_SignalGui(ZUB_DoGUI::refresh)); }
   /// "$50 +1 buy" or "max": what the station shows.
   std::string Shown() const {
@@ -95,7 +78,7 @@ struct ShopRig {
   }
 };
 
-constexpr const char* kMoneyKey = "ZUB_KELDRON_7__money";
+using econ::kMoneyKey;
 constexpr const char* kShopKey = "ZUB_KELDRON_7__SHOP_HEAP";
 
 TEST(Shop, BuysLevelsWithMoneyAndRestoresThemAtTheNextStart) {
@@ -105,12 +88,12 @@ TEST(Shop, BuysLevelsWithMoneyAndRestoresThemAtTheNextStart) {
   {
     ShopRig r(store);
     r.Begin();
-    EXPECT_TRUE(r.log.empty());  // nothing saved, nothing restored
+    EXPECT_TRUE(r.upgrades.empty());  // nothing saved, nothing restored
     r.RefreshSignal();
     EXPECT_EQ(r.Shown(), "$50 +1 buy");
     EXPECT_TRUE(r.btn->Click());
     EXPECT_EQ(r.storage->MONEY(), 10);
-    EXPECT_EQ(r.log, (Log{"upgrade 1"}));
+    EXPECT_EQ(r.upgrades, (Log{"upgrade 1"}));
     EXPECT_EQ(r.heap->GetLevel(), 1);
     EXPECT_EQ(r.heap->MaxPieces(), 4);
     EXPECT_EQ(store.Get(kShopKey, -1), 0);
@@ -118,19 +101,19 @@ TEST(Shop, BuysLevelsWithMoneyAndRestoresThemAtTheNextStart) {
     // Short of the price: nothing happens.
     r.btn->Click();
     EXPECT_EQ(r.storage->MONEY(), 10);
-    EXPECT_EQ(r.log.size(), 1u);
+    EXPECT_EQ(r.upgrades.size(), 1u);
     EXPECT_EQ(store.Get(kShopKey, -1), 0);
     // The last level: the button goes and the marker shows.
     r.storage->MONEY(r.storage->MONEY() + 190);
     r.btn->Click();
     EXPECT_EQ(r.storage->MONEY(), 80);
-    EXPECT_EQ(r.log, (Log{"upgrade 1", "upgrade 2"}));
+    EXPECT_EQ(r.upgrades, (Log{"upgrade 1", "upgrade 2"}));
     EXPECT_EQ(store.Get(kShopKey, -1), 1);
     EXPECT_EQ(r.Shown(), "max");
   }
   ShopRig again(store);
   again.Begin();
-  EXPECT_EQ(again.log, (Log{"upgrade 2"}));
+  EXPECT_EQ(again.upgrades, (Log{"upgrade 2"}));
   EXPECT_EQ(again.heap->GetLevel(), 2);
   again.RefreshSignal();
   EXPECT_EQ(again.Shown(), "max");
@@ -161,7 +144,7 @@ TEST(Shop, AnEntryWithoutAnUpgradeableIsClearedAndTheOthersStillGetTheValue) {
   EXPECT_FALSE(r.shop->UGRADE[0]);
   r.RefreshSignal();
   r.btn->Click();
-  EXPECT_EQ(r.log, (Log{"upgrade 1"}));
+  EXPECT_EQ(r.upgrades, (Log{"upgrade 1"}));
   EXPECT_EQ(r.heap->GetLevel(), 1);
 }
 
@@ -186,7 +169,7 @@ TEST(Shop, SavedLevelsThatDoNotFitTheTable) {
     r.Begin();
     r.RefreshSignal();
     EXPECT_EQ(r.Shown(), c.shown) << c.saved;
-    EXPECT_EQ(r.log, std::string(c.restored).empty() ? Log{} : Log{c.restored}) << c.saved;
+    EXPECT_EQ(r.upgrades, std::string(c.restored).empty() ? Log{} : Log{c.restored}) << c.saved;
   }
 }
 
@@ -199,7 +182,7 @@ TEST(Shop, AStationWithoutLevelsShowsItsMarkerOnly) {
   r.RefreshSignal();
   EXPECT_EQ(r.Shown(), "max");
   r.btn->Click();  // hidden: no click reaches the station
-  EXPECT_TRUE(r.log.empty());
+  EXPECT_TRUE(r.upgrades.empty());
 }
 
 TEST(Shop, WithTheCheatSwitchPurchasesAreForgotten) {
@@ -210,19 +193,14 @@ TEST(Shop, WithTheCheatSwitchPurchasesAreForgotten) {
     r.Begin();
     r.RefreshSignal();
     r.btn->Click();
-    EXPECT_EQ(r.log, (Log{"upgrade 1"}));
+    EXPECT_EQ(r.upgrades, (Log{"upgrade 1"}));
     EXPECT_EQ(r.storage->MONEY(), 1000000 - 50);
   }
   EXPECT_EQ(store.Get(kShopKey, -1), -1);
   ShopRig again(store);
   again.Begin();
-  EXPECT_TRUE(again.log.empty());
+  EXPECT_TRUE(again.upgrades.empty());
 }
-
-struct GuiLog {
-  Log seen;
-  void OnGui(const ZUB_SignalGui& s) { seen.push_back(ToString(s.ACTION)); }
-};
 
 TEST(Upgrade, OpensTheShopWhenThePlayersUnitWalksIn) {
   kel::KeyValueStore store;
@@ -241,16 +219,14 @@ TEST(Upgrade, OpensTheShopWhenThePlayersUnitWalksIn) {
   player->AddComponent<kel::SphereCollider>();
   r.scene.CreateObject("Body", player)->AddComponent<ZUB_Unit>();
   r.Begin();
-  GuiLog gui;
-  r.scene.Signals().Subscribe<&GuiLog::OnGui>(&gui);
+  r.log.clear();
   bot->transform().SetPosition(kel::Vec3(0.0f));
   r.scene.Frame(0.02f);
-  EXPECT_TRUE(gui.seen.empty());  // no unit on the bot: nothing
+  EXPECT_TRUE(r.log.empty());  // no unit on the bot: nothing
   player->transform().SetPosition(kel::Vec3(0.5f, 0.0f, 0.0f));
   r.scene.Frame(0.02f);
   r.scene.Frame(0.02f);  // staying inside opens nothing more
-  EXPECT_EQ(gui.seen, (Log{"open_shop"}));
-  r.scene.Signals().Unsubscribe<&GuiLog::OnGui>(&gui);
+  EXPECT_EQ(r.log, (Log{"gui open_shop"}));
 }
 
 }  // namespace

@@ -1,29 +1,25 @@
 #pragma once
-// A small repair level built in code (the tests' and the benchmarks' rig) and composed by the real MainInstaller: unions of blocks
-// whose painted stages are real paintable surfaces (16 texels each, 8 x 2), a paint sphere to
-// stamp them, and one log of the signals and events of the level, in the order they happen.
+// A small repair level built in code on the shared game rig (the tests' and the benchmarks' rig):
+// unions of blocks whose painted stages are real paintable surfaces (16 texels each, 8 x 2), a
+// paint sphere to stamp them, and one log of the signals and events of the level, in the order
+// they happen.
 
-#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "game/main_installer.h"
 #include "core/zub_pull.h"
-#include "core/zub_storage.h"
+#include "platform/mesh/mesh.h"
 #include "platform/paint/change_counter.h"
 #include "platform/paint/paint_sphere.h"
 #include "platform/paint/paintable_surface.h"
-#include "platform/mesh/mesh.h"
 #include "platform/scene/scene.h"
-#include "platform/storage/key_value_store.h"
 #include "repair/zub_block.h"
 #include "repair/zub_block_union.h"
 #include "repair/zub_dirty.h"
 #include "repair/zub_repair.h"
 #include "repair/zub_stage.h"
-#include "support/recorder.h"
-#include "support/staged_core.h"
+#include "support/game_rig.h"
 
 namespace rig {
 
@@ -47,68 +43,23 @@ inline ZUB_Dirty* AddPaintedSurface(kel::SceneObject& o, kel::Vec2 size, int32_t
   return d;
 }
 
-/// Writes the stage, block and level signals into the log ("level" lines carry the saved
-/// PROGRESS as it stands when the signal goes out).
-class SignalLog : public kel::Component {
- public:
-  Log* log = nullptr;
-  kel::SignalBus* _signal = nullptr;
-  kel::Ref<ZUB_Storage> _storage;
-
-  void Inject(kel::Container& c) override {
-    _signal = c.Resolve<kel::SignalBus>(this);
-    _storage = c.Resolve<ZUB_Storage>(this);
-  }
-  void OnEnable() override {
-    _signal->Subscribe<&SignalLog::OnStage>(this);
-    _signal->Subscribe<&SignalLog::OnBlock>(this);
-    _signal->Subscribe<&SignalLog::OnLevel>(this);
-  }
-  void OnDisable() override {
-    _signal->Unsubscribe<&SignalLog::OnStage>(this);
-    _signal->Unsubscribe<&SignalLog::OnBlock>(this);
-    _signal->Unsubscribe<&SignalLog::OnLevel>(this);
-  }
-  void OnStage(const ZUB_SignalStage& s) { log->push_back(std::string("stage ") + ToString(s.STATE)); }
-  void OnBlock(const ZUB_SignalBlock& s) {
-    log->push_back("block " + (s.BLOCK ? s.BLOCK->Owner().Name() : "none") + " " + ToString(s.TYPE));
-  }
-  void OnLevel(const ZUB_SignalLevel& s) {
-    log->push_back(std::string("level ") + ToString(s.STATE) + " " + std::to_string(s.LEVEL_NUMBER) +
-                   " PROGRESS=" + std::to_string(_storage->Load("PROGRESS")));
-  }
-};
-
-struct NoteTag {
-  Log* log;
-  std::string text;
-};
-
-struct Rig {
-  Log log;  // before the scene, which may write to it as it ends
-  std::deque<NoteTag> notes;
-  kel::KeyValueStore store;
-  kel::Scene scene;
-  kel::SceneObject* staging;
-  MainInstaller* installer;
-  ZUB_Storage* storage;
+/// The repair level: its signals ("level" lines carry the saved PROGRESS as it stands when the
+/// signal goes out) and the events of its unions, blocks and stages all go into `log`.
+struct Rig : test::GameRig {
   ZUB_Repair* repair;
   kel::PaintSphere* brush;
   kel::SceneObject* win;
   float next_x = 0.0f;
 
   Rig() {
-    const test::StagedCore core = test::StageCore(scene, store);
-    staging = core.staging;
-    installer = core.installer;
-    storage = core.storage;
-    scene.CreateObject("Signal log", staging)->AddComponent<SignalLog>()->log = &log;
-    repair = scene.CreateObject("Repair", staging)->AddComponent<ZUB_Repair>();
-    brush = scene.CreateObject("Brush", staging)->AddComponent<kel::PaintSphere>();
-    win = scene.CreateObject("Win", staging);
+    LogSignals(test::SignalLog::kStage | test::SignalLog::kBlock | test::SignalLog::kLevel)->level_note = [this] {
+      return " PROGRESS=" + std::to_string(storage->Load("PROGRESS"));
+    };
+    repair = Object("Repair")->AddComponent<ZUB_Repair>();
+    brush = Object("Brush")->AddComponent<kel::PaintSphere>();
+    win = Object("Win");
     win->SetActive(false);
     repair->WIN_OPEN.push_back(win);
-    installer->STORAGE = storage;
     installer->REPAIR = repair;
   }
 
@@ -174,11 +125,8 @@ struct Rig {
 
   /// Composes and starts the level (bindings, injection, wake and enable), then clears the log.
   void Begin(bool keep_log = false) {
-    scene.Begin(*staging);
+    Compose();
     if (!keep_log) log.clear();
-  }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60.0f);
   }
 
   /// Paints the whole surface of a stage object, named by its path from the top ("U/A/A.rock").
@@ -205,14 +153,6 @@ struct Rig {
     return out;
   }
 
-  template <class... A>
-  void Note(kel::Event<A...>& evt, const std::string& text) {
-    notes.push_back({&log, text});
-    evt.Subscribe(&notes.back(), [](void* ctx, A...) {
-      auto* n = static_cast<NoteTag*>(ctx);
-      n->log->push_back(n->text);
-    });
-  }
 };
 
 }  // namespace rig

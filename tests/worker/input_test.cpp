@@ -5,38 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "game/main_installer.h"
-#include "core/zub_storage.h"
 #include "platform/input/input_state.h"
 #include "platform/scene/scene.h"
-#include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_rect.h"
+#include "support/game_rig.h"
 #include "worker/zub_input.h"
 
 namespace {
 
 using kel::Vec2;
 
-/// Writes the input's events and the interface signals into one log.
+/// Writes the input's events into the log the interface signals go to.
 class InputLog : public kel::Component {
  public:
   std::vector<std::string>* log = nullptr;
-  kel::SignalBus* _signal = nullptr;
-  void Inject(kel::Container& c) override { _signal = c.Resolve<kel::SignalBus>(this); }
-  void OnEnable() override { _signal->Subscribe<&InputLog::OnGui>(this); }
-  void OnDisable() override { _signal->Unsubscribe<&InputLog::OnGui>(this); }
-  void OnGui(const ZUB_SignalGui& s) { log->push_back(std::string("gui ") + ToString(s.ACTION)); }
   void OnStart() { log->push_back("start"); }
   void OnFinish() { log->push_back("finish"); }
   void OnMove(Vec2 m) { log->push_back("move " + std::to_string(int(m.x)) + "," + std::to_string(int(m.y))); }
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public ::testing::Test, protected test::GameRig {
  protected:
-  std::vector<std::string> log;
-  kel::KeyValueStore store;
-  kel::Scene scene;
   ZUB_Input* input = nullptr;
   kel::SceneObject* hint = nullptr;
 
@@ -44,8 +34,8 @@ class InputTest : public ::testing::Test {
 
   /// A 200 x 200 pixel button at the bottom left of the 540 x 960 screen (the reference layout
   /// is halved).
-  void AddButton(kel::SceneObject* staging) {
-    button = scene.CreateObject("Buy", staging);
+  void AddButton() {
+    button = Object("Buy");
     auto* rect = button->AddComponent<kel::UiRect>();
     rect->anchor_min = rect->anchor_max = rect->pivot = Vec2(0, 0);
     rect->size = Vec2(400, 400);
@@ -53,25 +43,19 @@ class InputTest : public ::testing::Test {
   }
 
   void Begin(int32_t saved_hint = -1, bool with_button = false) {
-    store.OpenInMemory();
     if (saved_hint != -1) store.Set("ZUB_KELDRON_7__HINT", saved_hint);
-    scene.SetStore(&store);
-    kel::SceneObject* staging = scene.CreateObject("staging");
-    staging->SetActive(false);
-    auto* installer = scene.CreateObject("Composition", staging)->AddComponent<MainInstaller>();
-    installer->GAME_VERSION = 7;
-    installer->STORAGE = scene.CreateObject("Storage", staging)->AddComponent<ZUB_Storage>();
-    input = scene.CreateObject("Input", staging)->AddComponent<ZUB_Input>();
+    input = Object("Input")->AddComponent<ZUB_Input>();
     installer->INPUT = input;
-    hint = scene.CreateObject("Hint", staging);
+    hint = Object("Hint");
     input->HINT_TO_HIDE.push_back(hint);
-    if (with_button) AddButton(staging);
-    auto* rec = scene.CreateObject("Log", staging)->AddComponent<InputLog>();
+    if (with_button) AddButton();
+    LogSignals(test::SignalLog::kGui);
+    auto* rec = Object("Log")->AddComponent<InputLog>();
     rec->log = &log;
     input->EVT_INPUT_START.Subscribe<&InputLog::OnStart>(rec);
     input->EVT_INPUT_FINISH.Subscribe<&InputLog::OnFinish>(rec);
     input->EVT_INPUT_MOVE.Subscribe<&InputLog::OnMove>(rec);
-    scene.Begin(*staging);
+    Compose();
     scene.Frame(1 / 60.f);  // first ticks; the storage's own refresh goes out here
     log.clear();
   }

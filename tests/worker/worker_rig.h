@@ -1,5 +1,5 @@
 #pragma once
-// The player's worker built in code and composed by the real MainInstaller: a root with the
+// The player's worker built in code on the shared game rig: a root with the
 // character mover, driver, unit and heap; a view with five views (none, rock and asphalt carried,
 // rock and asphalt station equipment), each equipment with a brush; a model with its clip player;
 // the input, painter and storage. Frames are 1/60 s unless a test says otherwise.
@@ -11,8 +11,6 @@
 #include "carrying/zub_piece.h"
 #include "unit/zub_stack.h"
 #include "unit/zub_unit.h"
-#include "game/main_installer.h"
-#include "core/zub_storage.h"
 #include "platform/input/input_state.h"
 #include "platform/motion/animation_clip.h"
 #include "platform/motion/animation_player.h"
@@ -21,10 +19,9 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/scene/scene.h"
-#include "platform/storage/key_value_store.h"
 #include "repair/zub_brush.h"
 #include "repair/zub_painter.h"
-#include "support/staged_core.h"
+#include "support/game_rig.h"
 #include "core/izub_display.h"
 #include "worker/zub_animation.h"
 #include "worker/zub_driver.h"
@@ -33,7 +30,7 @@
 
 namespace wk {
 
-inline constexpr float kDt = 1.0f / 60.0f;
+using test::kDt;
 
 /// A display whose shop panel a test opens and closes.
 class TestDisplay : public IZUB_Display {
@@ -42,13 +39,8 @@ class TestDisplay : public IZUB_Display {
   bool IsBusy() const override { return busy; }
 };
 
-struct Rig {
-  kel::KeyValueStore store;
-  kel::Scene scene;
+struct Rig : test::GameRig {
   TestDisplay display;
-  kel::SceneObject* staging;
-  MainInstaller* installer;
-  ZUB_Storage* storage;
   ZUB_Input* input;
   ZUB_Painter* painter;
   kel::SceneObject* root;
@@ -65,11 +57,6 @@ struct Rig {
   ZUB_Stack* asphalt_station;
 
   explicit Rig(bool with_display = false) {
-    const test::StagedCore core = test::StageCore(scene, store);
-    staging = core.staging;
-    installer = core.installer;
-    storage = core.storage;
-    installer->STORAGE = storage;
     input = scene.CreateObject("Input", staging)->AddComponent<ZUB_Input>();
     installer->INPUT = input;
     painter = scene.CreateObject("Painter", staging)->AddComponent<ZUB_Painter>();
@@ -175,11 +162,8 @@ struct Rig {
   }
 
   void Begin() {
-    scene.Begin(*staging);
+    Compose();
     Frame();
-  }
-  void Frame(int n = 1, float dt = kDt) {
-    for (int i = 0; i < n; ++i) scene.Frame(dt);
   }
   kel::InputState& In() { return scene.System<kel::InputState>(); }
   /// Yaw of the view in degrees, in [0, 360).
