@@ -1,8 +1,8 @@
 // The worker level in a real window on a virtual display, driven by xdotool: it draws the road,
 // the worker and the shop strip; a drag drives the worker over the road and paints it, and its
 // recording replays the same headless; a press on the shop's buy button buys and leaves the worker
-// standing; the developer tools show the console and take numbered shots. Run under xvfb-run by
-// CTest; without a display (or xdotool) the tests skip.
+// standing; the developer tools show the console and take numbered shots. On the virtual display
+// the program starts (virtual_display.h); without a display or xdotool they fail, saying why.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
