@@ -38,7 +38,9 @@ class SaveFileTest : public ::testing::Test {
 
 // The file past the store.
 
+/// Every byte of the file (none when it cannot be read).
 std::string ReadBytes(const std::string& file);
+/// Makes the file hold exactly `bytes`.
 void WriteBytes(const std::string& file, const std::string& bytes);
 /// `count` bytes drawn from `seed`.
 std::string RandomBytes(size_t count, unsigned seed);

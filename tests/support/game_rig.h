@@ -21,6 +21,7 @@ namespace test {
 /// One frame of the rigs unless a test says otherwise.
 inline constexpr float kDt = 1.0f / 60.0f;
 
+/// The shared start of the rigs; a rig derives from it and stages its level's objects.
 struct GameRig {
   /// How the level is composed.
   struct Options {
@@ -73,6 +74,7 @@ struct GameRig {
 
   /// Composes and starts the level: bindings, injection, then wake and enable.
   void Compose() { scene.Begin(*staging); }
+  /// Runs `n` frames of `dt` seconds.
   void Frame(int n = 1, float dt = kDt) {
     for (int i = 0; i < n; ++i) scene.Frame(dt);
   }

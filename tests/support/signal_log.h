@@ -43,6 +43,7 @@ class SignalLog : public kel::Component {
     if (kinds & kLevel) bus.Unsubscribe<&SignalLog::OnLevel>(this);
   }
 
+  /// One line per signal, as the header of this file says.
   void OnGui(const ZUB_SignalGui& s) { log->push_back(std::string("gui ") + ToString(s.ACTION)); }
   void OnStage(const ZUB_SignalStage& s) { log->push_back(std::string("stage ") + ToString(s.STATE)); }
   void OnBlock(const ZUB_SignalBlock& s) {

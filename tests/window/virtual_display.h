@@ -15,7 +15,9 @@ namespace test {
 /// tests never take over a desktop) or when $DISPLAY is empty.
 class VirtualDisplay : public ::testing::Environment {
  public:
+  /// Starts the virtual display when one is wanted, then fails unless a window can be opened.
   void SetUp() override;
+  /// Ends the virtual display, if it started one.
   void TearDown() override;
 
   /// Empty when windows can be opened and, with `drive`, driven with xdotool; else why not.
