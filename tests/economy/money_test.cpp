@@ -11,6 +11,7 @@
 #include "economy/zub_record.h"
 #include "economy/zub_stuf.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/content/scene_loader.h"
 #include "platform/physics/sphere_collider.h"
 
@@ -24,6 +25,8 @@ struct MoneyRig : econ::Rig {
     kel::SceneObject* o = Object(name);
     o->transform().SetPosition(at);
     o->AddComponent<kel::BoxCollider>();
+    // A pick-up rides on the worker or a bot: it moves, so static triggers see it.
+    scene.System<kel::Physics>().SetMoving(*o);
     return o->AddComponent<ZUB_PickUp>();
   }
   ZUB_Stuf* Item(kel::Vec3 at, int32_t num) {

@@ -131,6 +131,7 @@ TEST_F(PhysicsTriggers, TwoCollidersOnOneObjectDoNotTouchEachOther) {
 TEST_F(PhysicsTriggers, DisablingInContactEndsSilentlyAndEnablingAgainEntersAgain) {
   Make<BoxCollider>("Gate", Vec3(0), true);
   auto* walker = Make<SphereCollider>("Walker", Vec3(0.5f, 0, 0), false);
+  scene.System<Physics>().SetMoving(walker->Owner());
   Step();
   walker->SetEnabled(false);
   Step();
@@ -148,8 +149,10 @@ TEST_F(PhysicsTriggers, DisablingInContactEndsSilentlyAndEnablingAgainEntersAgai
 TEST_F(PhysicsTriggers, HandlersMayHideOrDestroyWhatTheDispatchHasNotReachedYet) {
   // The gate is older than both walkers, so its calls come first in each contact.
   auto* gate = Make<BoxCollider>("Gate", Vec3(0), true);
-  Make<SphereCollider>("First", Vec3(0.3f, 0, 0), false);
+  auto* first = Make<SphereCollider>("First", Vec3(0.3f, 0, 0), false);
   auto* second = Make<SphereCollider>("Second", Vec3(-0.3f, 0, 0), false);
+  scene.System<Physics>().SetMoving(first->Owner());
+  scene.System<Physics>().SetMoving(second->Owner());
   gate->Owner().GetComponent<TriggerLog>()->on_enter = [&](Collider& other) {
     if (other.Owner().Name() == "First") {
       other.Owner().SetActive(false);  // First's own enter must not run now
@@ -183,6 +186,7 @@ TEST_F(PhysicsTriggers, AColliderResizedInsideATriggerStaysAndLeavesWhenItNoLong
   gate->size = Vec3(2.0f);
   gate->Refresh();
   auto* walker = Make<SphereCollider>("Walker", Vec3(1.2f, 0, 0), false);
+  scene.System<Physics>().SetMoving(walker->Owner());
   Step();
   walker->radius = 0.4f;  // still reaches the gate (half size 1, centre at 1.2)
   walker->Refresh();

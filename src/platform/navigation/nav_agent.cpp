@@ -6,6 +6,7 @@
 
 #include "platform/navigation/detour_world.h"
 #include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -24,7 +25,11 @@ bool NavAgent::CheckSettings(std::string& error) {
   return GetScene().System<Navigation>().CheckBuildable(*root, error);
 }
 
-void NavAgent::OnEnable() { GetScene().System<Navigation>().Add(*this); }
+void NavAgent::OnEnable() {
+  // The agent moves its object: its colliders touch static triggers as a character mover's do.
+  GetScene().System<Physics>().SetMoving(Owner());
+  GetScene().System<Navigation>().Add(*this);
+}
 
 void NavAgent::OnDisable() {
   if (_nav) _nav->Remove(*this);

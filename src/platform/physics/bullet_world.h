@@ -16,8 +16,9 @@ inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 
-/// Bits of a collision object's user index.
-enum BodyFlags : int { kBodyTrigger = 1, kBodyMover = 2 };
+/// Bits of a collision object's user index. A moving body is a character mover, a collider carried
+/// by one or by an object marked with Physics::SetMoving, or one whose object has moved.
+enum BodyFlags : int { kBodyTrigger = 1, kBodyMover = 2, kBodyMoving = 4 };
 
 /// One collider's collision object and shape.
 struct ColliderBody {
@@ -29,9 +30,12 @@ struct ColliderBody {
   std::vector<int> mesh_indices;
   std::unique_ptr<btTriangleIndexVertexArray> mesh_array;
   std::unique_ptr<btBvhTriangleMeshShape> mesh_tree;
+  const SceneObject* owner_object = nullptr;  // the collider's object (two of one object never touch)
   ShapeDesc desc;
   uint64_t version = 0;
   bool synced = false;
+  bool placed = false;  // placed in the world at least once (at `version`)
+  bool moving = false;  // moves, or has moved: it can touch static colliders
   bool in_world = false;   // the collision object is in the world
   int32_t list_index = -1;  // index in PhysicsWorld::colliders while registered
 };
@@ -52,12 +56,16 @@ struct Contact {
   bool SamePair(const Contact& o) const { return serial_a == o.serial_a && serial_b == o.serial_b; }
 };
 
-/// Only pairs with a trigger in them go into the broadphase's pair list.
+/// Only pairs that can be trigger contacts go into the broadphase's pair list: a trigger and a
+/// moving body in them, on two different objects. Two static colliders never make a pair, so the
+/// list, and the exact tests made on it each step, follow the moving bodies.
 struct TriggerPairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    return ((a->getUserIndex() | b->getUserIndex()) & kBodyTrigger) != 0;
+    const int flags = a->getUserIndex() | b->getUserIndex();
+    if ((flags & kBodyTrigger) == 0 || (flags & kBodyMoving) == 0) return false;
+    return BodyOf(a)->owner_object != BodyOf(b)->owner_object;
   }
 };
 

@@ -173,6 +173,10 @@ void Physics::Add(Collider& c) {
   }
   c._physics = this;
   ColliderBody& body = *c._body;
+  body.owner_object = &c.Owner();
+  // A character mover's object moves: so does everything on it and below it.
+  if (c.IsMover()) SetMoving(c.Owner());
+  if (!body.moving) body.moving = CarriedByMovingObject(c);
   if (body.list_index < 0) {
     body.list_index = static_cast<int32_t>(_world->colliders.size());
     _world->colliders.push_back(&c);
@@ -215,14 +219,19 @@ void Physics::SyncOne(Collider& c, bool force) {
   const Transform& t = c.transform();
   const uint64_t version = t.WorldVersion();
   if (!force && body.synced && version == body.version) return;
+  // A collider whose object has moved since it was last placed is moving from now on.
+  if (body.placed && version != body.version) body.moving = true;
   const Vec3 scale = glm::abs(t.LossyScale());
   const ShapeDesc desc = c.Describe(scale);
-  const int flags = (c.IsTrigger() ? kBodyTrigger : 0) | (c.IsMover() ? kBodyMover : 0);
+  const int flags =
+      (c.IsTrigger() ? kBodyTrigger : 0) | (c.IsMover() ? kBodyMover : 0) | (body.moving ? kBodyMoving : 0);
   const bool rebuild = !body.synced || !(desc == body.desc) || !body.shape;
   if (rebuild || body.object.getUserIndex() != flags) {
     if (body.in_world) {
       // Its contacts stay: a collider that changes size or shape inside a trigger stays inside,
       // and the next step's pairs say whether it still touches (stay) or no longer does (exit).
+      // Taken out and put back, it meets in the broadphase everything it now overlaps (a collider
+      // that has just become moving meets the static ones).
       _world->world.removeCollisionObject(&body.object);
       body.in_world = false;
     }
@@ -248,6 +257,30 @@ void Physics::SyncOne(Collider& c, bool force) {
   }
   body.version = version;
   body.synced = true;
+  body.placed = true;
+}
+
+bool Physics::CarriedByMovingObject(const Collider& c) const {
+  if (_moving_objects.empty()) return false;
+  for (const SceneObject* o = &c.Owner(); o != nullptr; o = o->Parent()) {
+    if (std::find(_moving_objects.begin(), _moving_objects.end(), o->Id()) != _moving_objects.end()) return true;
+  }
+  return false;
+}
+
+void Physics::SetMoving(SceneObject& object) {
+  if (std::find(_moving_objects.begin(), _moving_objects.end(), object.Id()) == _moving_objects.end()) {
+    std::erase_if(_moving_objects, [](const ObjectId& id) { return !Object::Alive(id); });
+    _moving_objects.push_back(object.Id());
+  }
+  std::vector<Collider*> colliders;
+  object.GetComponentsInChildren<Collider>(colliders, true);
+  for (Collider* c : colliders) {
+    ColliderBody* body = c->_body.get();
+    if (body == nullptr || body->moving) continue;  // one that joins later looks for the mark itself
+    body->moving = true;
+    if (body->list_index >= 0) SyncOne(*c, true);
+  }
 }
 
 void Physics::SyncTransforms() {
@@ -378,5 +411,9 @@ size_t Physics::ColliderCount() const {
 ColliderBody* Physics::Body(Collider& collider) { return collider._body.get(); }
 
 size_t Physics::ContactCount() const { return _world->contacts.size(); }
+
+size_t Physics::CandidatePairCount() const {
+  return static_cast<size_t>(_world->world.getPairCache()->getNumOverlappingPairs());
+}
 
 }  // namespace kel

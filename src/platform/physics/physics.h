@@ -2,7 +2,10 @@
 // The scene's physics world: colliders, trigger contacts and ray casts.
 //
 // Trigger contacts: after each fixed step, every pair of live colliders of two different objects
-// of which at least one is a trigger, and whose shapes overlap, is a contact. A contact's first
+// of which at least one is a trigger and at least one is moving, and whose shapes overlap, is a
+// contact. A moving collider is a character mover, a collider on an object that carries one or
+// that was marked with SetMoving (or below such an object), or one whose object has moved since
+// it joined the world; it stays moving. Two static colliders never touch. A contact's first
 // step sends OnTriggerEnter to the live components of both objects that override it, every later
 // step OnTriggerStay, and the first step without overlap OnTriggerExit; the argument is the
 // other collider. A contact ends silently (no exit) when one of its colliders is disabled, hidden
@@ -64,8 +67,15 @@ class Physics : public SceneSystem {
   /// Trigger contacts of the step (see the top of this file).
   void PhysicsStep(float step) override;
 
+  /// Marks `object` as one that moves (a navigation agent's): its colliders, and those of the
+  /// objects below it, are moving from now on, and touch static triggers from the next step.
+  void SetMoving(SceneObject& object);
+
   /// Colliders in the world now.
   size_t ColliderCount() const;
+  /// Pairs the broadphase holds for the exact trigger tests of a step (each has a trigger and a
+  /// moving collider in it).
+  size_t CandidatePairCount() const;
   /// Trigger contacts in progress.
   size_t ContactCount() const;
 
@@ -83,11 +93,15 @@ class Physics : public SceneSystem {
  private:
   void SyncOne(Collider& collider, bool force);
   void DispatchContacts();
+  /// True when the collider's object, or one above it, was marked moving (by SetMoving, or by a
+  /// character mover on it joining the world).
+  bool CarriedByMovingObject(const Collider& collider) const;
 
   Scene* _scene;
   std::unique_ptr<PhysicsWorld> _world;
   uint64_t _synced_version = 0;
   bool _sync_pending = true;
+  std::vector<ObjectId> _moving_objects;  // marked with SetMoving
 };
 
 }  // namespace kel
