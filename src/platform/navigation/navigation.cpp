@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/log/log.h"
 #include "platform/navigation/detour_world.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/navigation/nav_geometry.h"
+#include "platform/navigation/nav_mesh_cache.h"
+#include "platform/navigation/nav_mesh_data.h"
 #include "platform/scene/scene_object.h"
 
 namespace kel {
@@ -55,15 +57,28 @@ Navigation::~Navigation() {
 
 bool Navigation::HasMesh() const { return _world && _world->crowd; }
 
+size_t Navigation::TileCount() const {
+  if (!HasMesh()) return 0;
+  const dtNavMesh& mesh = *_world->mesh;
+  size_t n = 0;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (tile && tile->header) ++n;
+  }
+  return n;
+}
+
 bool Navigation::Build() {
   _tried = true;
   for (NavAgent* a : _agents) a->_index = -1;  // placed again on the new mesh
   auto fresh = std::make_unique<NavWorld>();
-  if (!BuildNavWorld(*_scene, _settings, *fresh, _error)) {
+  if (!MakeWorld(nullptr, *fresh, _error)) {
     _world.reset();
+    _source = NavMeshSource::none;
     return false;
   }
   _world = std::move(fresh);
+  _prepared.reset();
   _reported = false;
   return true;
 }
@@ -71,13 +86,67 @@ bool Navigation::Build() {
 bool Navigation::CheckBuildable(const SceneObject& staged, std::string& error) {
   if (!(_checked_root == staged.Id())) {
     _checked_root = staged.Id();
-    NavWorld trial;
+    auto trial = std::make_unique<NavWorld>();
     _check_error.clear();
-    if (!BuildNavWorld(*_scene, _settings, trial, _check_error, &staged) && _check_error.empty())
+    const NavMeshSource before = _source;
+    if (MakeWorld(&staged, *trial, _check_error)) {
+      _prepared = std::move(trial);  // the first build of the same geometry takes its mesh
+    } else if (_check_error.empty()) {
       _check_error = "navigation: the mesh cannot be built";
+    }
+    _source = before;
   }
   error = _check_error;
   return error.empty();
+}
+
+std::string Navigation::CacheFile() const {
+  if (_cache_folder.empty()) return {};
+  std::string name;
+  for (const char c : _scene->Name().substr(0, 100)) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    name += plain ? c : '_';
+  }
+  return _cache_folder + "/" + (name.empty() ? "level" : name) + ".navmesh";
+}
+
+bool Navigation::MakeWorld(const SceneObject* staged, NavWorld& out, std::string& error) {
+  NavGeometry geometry;
+  if (!GatherNavGeometry(*_scene, geometry, error, staged)) return false;
+  const uint64_t key = geometry.Key(_settings);
+  std::shared_ptr<dtNavMesh> mesh;
+  if (_world && _world->key == key) {
+    mesh = _world->mesh;
+    _source = NavMeshSource::kept;
+  } else if (_prepared && _prepared->key == key) {
+    mesh = _prepared->mesh;
+    _source = NavMeshSource::kept;
+  }
+  const std::string file = CacheFile();
+  if (!mesh && !file.empty()) {
+    NavMeshData data;
+    const NavMeshCache::Found found = NavMeshCache::Load(file, key, data);
+    if (found == NavMeshCache::Found::mesh) mesh = OwnNavMesh(MakeNavMesh(data));
+    if (found == NavMeshCache::Found::damaged || (found == NavMeshCache::Found::mesh && !mesh)) {
+      log::Warning("navigation: the mesh cache " + file + " is damaged; building the mesh again");
+    }
+    if (mesh) _source = NavMeshSource::cache;
+  }
+  if (!mesh) {
+    NavMeshData data;
+    if (!BuildNavMeshData(geometry, _settings, data, error)) return false;
+    mesh = OwnNavMesh(MakeNavMesh(data));
+    if (!mesh) {
+      error = "navigation: building the mesh failed at the navigation mesh";
+      return false;
+    }
+    _source = NavMeshSource::built;
+    if (!file.empty() && !NavMeshCache::Store(file, key, data) && !_cache_warned) {
+      _cache_warned = true;
+      log::Warning("navigation: cannot write the mesh cache " + file + "; the mesh is built at every start");
+    }
+  }
+  return StartNavWorld(std::move(mesh), key, _settings, out, error);
 }
 
 bool Navigation::EnsureMesh() {
@@ -116,32 +185,36 @@ NavReach Navigation::Reach(const Vec3& from, const Vec3& to) const {
   r.to_on_mesh = goal != 0;
   if (goal) r.to_point = Vec3(nearest[0], nearest[1], nearest[2]);
   if (!start || !goal) return r;
-  // A walk over the polygons' links from the start: the goal is reachable when the walk finds it.
-  // Unlike a path search this needs no node budget, so a long way round is never cut short.
-  std::vector<dtPolyRef> open{start};
-  std::unordered_set<dtPolyRef> seen{start};
-  while (!open.empty() && !r.connected) {
-    const dtPolyRef ref = open.back();
-    open.pop_back();
-    if (ref == goal) {
-      r.connected = true;
-      break;
-    }
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) continue;
-    for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
-      const dtPolyRef next = tile->links[i].ref;
-      if (!next || seen.count(next)) continue;
-      const dtMeshTile* next_tile = nullptr;
-      const dtPoly* next_poly = nullptr;
-      if (dtStatusFailed(mesh.getTileAndPolyByRef(next, &next_tile, &next_poly))) continue;
-      // The crowd's filter, as its path searches apply it.
-      if (!(next_poly->flags & filter->getIncludeFlags()) || (next_poly->flags & filter->getExcludeFlags())) continue;
-      seen.insert(next);
-      open.push_back(next);
+  // A walk over the polygons' links from the start finds every polygon reachable from it; the
+  // goal is reachable when the walk finds it. Unlike a path search this needs no node budget, so
+  // a long way round is never cut short. The walk is kept for the next question from the same
+  // start (a level check asks one for every block).
+  const NavWorld& w = *_world;
+  if (w.reach_start != start) {
+    w.reach_start = start;
+    w.reach_set.clear();
+    w.reach_set.insert(start);
+    std::vector<dtPolyRef> open{start};
+    while (!open.empty()) {
+      const dtPolyRef ref = open.back();
+      open.pop_back();
+      const dtMeshTile* tile = nullptr;
+      const dtPoly* poly = nullptr;
+      if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) continue;
+      for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+        const dtPolyRef next = tile->links[i].ref;
+        if (!next || w.reach_set.count(next)) continue;
+        const dtMeshTile* next_tile = nullptr;
+        const dtPoly* next_poly = nullptr;
+        if (dtStatusFailed(mesh.getTileAndPolyByRef(next, &next_tile, &next_poly))) continue;
+        // The crowd's filter, as its path searches apply it.
+        if (!(next_poly->flags & filter->getIncludeFlags()) || (next_poly->flags & filter->getExcludeFlags())) continue;
+        w.reach_set.insert(next);
+        open.push_back(next);
+      }
     }
   }
+  r.connected = w.reach_set.count(goal) > 0;
   return r;
 }
 

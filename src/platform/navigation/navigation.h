@@ -6,7 +6,12 @@
 // frame with an agent, or an agent's first SetDestination or Move). Later changes of the marked
 // geometry take effect at Build(). A level without walkable geometry logs one error and its
 // agents stay where they are.
+//
+// A build first looks for a mesh built from the same geometry and settings: the mesh it already
+// has, the one the level's check made while it loaded, then the mesh cache's file for the level
+// (SetCacheFolder); only then does it build, and it writes the cache's file afresh.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,14 @@ namespace kel {
 
 class NavAgent;
 struct NavWorld;
+
+/// Where the current mesh came from.
+enum class NavMeshSource : uint8_t {
+  none,   ///< no mesh (none built yet, or the last build failed)
+  built,  ///< built from the marked geometry
+  cache,  ///< read from the mesh cache's file, written by an earlier build of the same geometry
+  kept,   ///< the mesh already made from the same geometry (by the last build or the load's check)
+};
 
 /// What the mesh says about walking from one place to another.
 struct NavReach {
@@ -36,6 +49,18 @@ class Navigation : public SceneSystem {
   const NavSettings& Settings() const { return _settings; }
   /// New settings take effect at the next build.
   void SetSettings(const NavSettings& settings) { _settings = settings; }
+  /// Keeps built meshes in `folder`, one file per level named after the scene, and reads one
+  /// back instead of building when the level's marked geometry and settings are unchanged. A
+  /// file that is stale, of another version, or damaged is never used: the mesh is built again
+  /// and the file replaced. Empty (the default) keeps no files.
+  void SetCacheFolder(std::string folder) { _cache_folder = std::move(folder); }
+  /// The file the scene's mesh is kept in (empty without a cache folder).
+  std::string CacheFile() const;
+  /// Where the current mesh came from.
+  NavMeshSource MeshSource() const { return _source; }
+  /// Tiles of the current mesh: 1 for a level of up to 512 x 512 cells, built as one; a larger
+  /// level is built in tiles of 256 x 256 cells. 0 without a mesh.
+  size_t TileCount() const;
 
   /// Builds (again) from the marked geometry now; false with Error() set when nothing walkable
   /// came out. Agents are placed on the new mesh at the next frame.
@@ -69,10 +94,17 @@ class Navigation : public SceneSystem {
 
  private:
   void PlaceAgents();
+  /// Makes a world for the geometry of the scene (or of `staged`), from a mesh already made from
+  /// the same geometry, the cache, or a build.
+  bool MakeWorld(const SceneObject* staged, NavWorld& out, std::string& error);
 
   Scene* _scene;
   NavSettings _settings;
   std::unique_ptr<NavWorld> _world;
+  std::unique_ptr<NavWorld> _prepared;  // made by the load's check, for the first build
+  std::string _cache_folder;
+  NavMeshSource _source = NavMeshSource::none;
+  bool _cache_warned = false;
   std::vector<NavAgent*> _agents;
   std::string _error;
   bool _tried = false;
