@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/street_level.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,6 +40,17 @@ TEST(LevelCheck, EveryShippedLevelIsClean) {
   std::string out;
   EXPECT_EQ(test::RunCommand(command, out), 0) << out;
   EXPECT_EQ(out, "keldron: checked " + std::to_string(levels.size()) + " levels: no problems\n");
+}
+
+TEST(LevelCheck, ALongStreetIsClean) {
+  // About 5,000 objects along 600 m of street: the navigation mesh is built in tiles, and every
+  // block and bot point along it is reached.
+  test::TempDir dir;
+  const std::string street = dir.Path("street.json");
+  std::ofstream(street) << test::StreetLevelText(20, true);
+  std::string out;
+  EXPECT_EQ(test::RunCommand(std::string(KELDRON_BINARY) + " --check " + street, out), 0) << out;
+  EXPECT_EQ(out, "keldron: checked 1 level: no problems\n");
 }
 
 // A broken copy of the economy level: one edit, one fault.

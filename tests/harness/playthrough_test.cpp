@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -64,8 +65,10 @@ std::string Tail(const std::string& output) { return output.substr(output.size()
 
 TEST(Playthrough, WinsWithEveryUnionBotAndHolderSavedAndTheSameDigestAtWinWhateverFollows) {
   test::TempDir dir;
-  // The same input twice.
-  const std::vector<Played> pair = PlayAll(dir, {{}, {}});
+  // The same input twice. The first run builds the navigation mesh and keeps it in a cache of
+  // its own; the runs after the pair read it back from there, and play the same game.
+  const std::string cache = dir.Path("cache");
+  const std::vector<Played> pair = PlayAll(dir, {{"--cache", cache}, {}});
   const Played& first = pair[0];
   ASSERT_TRUE(Succeeded(first)) << Tail(first.output);
   for (const auto& [name, value] : test::kPlaythroughSaved) {
@@ -81,9 +84,10 @@ TEST(Playthrough, WinsWithEveryUnionBotAndHolderSavedAndTheSameDigestAtWinWhatev
   // Fifteen seconds more after the replay's end (the bots walk back, the worker and the money
   // keep their idle motions), and a run that ends with the win's frame: the digest stays. A run
   // that stops halfway takes its digest at its end, and it is another one.
-  const std::vector<Played> others = PlayAll(dir, {{"--frames", std::to_string(win_frame + 900)},
-                                                   {"--frames", std::to_string(win_frame)},
-                                                   {"--frames", std::to_string(win_frame / 2)}});
+  ASSERT_TRUE(std::filesystem::is_regular_file(cache + "/navmesh/road.navmesh"));
+  const std::vector<Played> others = PlayAll(dir, {{"--cache", cache, "--frames", std::to_string(win_frame + 900)},
+                                                   {"--cache", cache, "--frames", std::to_string(win_frame)},
+                                                   {"--cache", cache, "--frames", std::to_string(win_frame / 2)}});
   for (const Played* p : {&pair[1], &others[0], &others[1]}) {
     ASSERT_TRUE(Succeeded(*p)) << Tail(p->output);
     EXPECT_EQ(p->digest, first.digest);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/input/input_state.h"
 #include "platform/input/replay.h"
 #include "platform/input/replay_recorder.h"
+#include "platform/navigation/navigation.h"
 #include "platform/draw/renderer.h"
 #include "platform/render/screen_capture.h"
 #include "platform/scene/registry.h"
@@ -35,6 +37,17 @@
 
 namespace kel {
 namespace {
+
+/// Where built data is kept between runs: $XDG_CACHE_HOME/keldron, else ~/.cache/keldron; empty
+/// (nothing kept) without either.
+std::string DefaultCacheFolder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  // Relative values are invalid for XDG variables and are ignored.
+  if (xdg != nullptr && *xdg != '\0' && std::filesystem::path(xdg).is_absolute()) return std::string(xdg) + "/keldron";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return std::string(home) + "/.cache/keldron";
+  return {};
+}
 
 /// The default level, assets/levels/road.json (the whole road: four unions, money, holders, the
 /// shop and the bots), in the assets folder (platform/content/asset_files.h).
@@ -204,6 +217,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
   InstallQuitSignals();
   if (options.scene.empty()) options.scene = DefaultScene();
   if (options.save.empty()) options.save = DefaultSavePath();
+  if (options.cache.empty()) options.cache = DefaultCacheFolder();
   for (const auto& call : extensions.on_options) call(options);
 
   ReplayScript replay_script;
@@ -238,6 +252,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
   do {
     Scene scene(options.seed);
     scene.SetStore(&store);
+    if (!options.cache.empty()) scene.System<Navigation>().SetCacheFolder(options.cache + "/navmesh");
     if (!options.remote_config.empty()) scene.System<RemoteConfigService>().SetRemoteValues(std::move(remote_values));
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {

@@ -20,6 +20,7 @@ constexpr BuiltIn kBuiltIns[] = {
     {"--headless", "", "run without a window: load the level, run the frames, print the log"},
     {"--scene", "FILE", "the level to load (default: assets/levels/road.json)"},
     {"--save", "FILE", "the save file (default: $XDG_DATA_HOME/keldron/save.db)"},
+    {"--cache", "DIR", "where built navigation meshes are kept between runs (default: $XDG_CACHE_HOME/keldron)"},
     {"--seed", "N", "seed of the game's random numbers (default 1)"},
     {"--frames", "N",
      "frames a headless run lasts (default 600, or the replay's length); a window runs until it is closed unless "
@@ -112,6 +113,9 @@ bool ParseOptions(const std::vector<std::string>& args, const AppExtensions& ext
     } else if (a == "--save") {
       if (!value(out.save)) return false;
       if (out.save.empty()) return error = "--save needs a file name, not an empty one", false;
+    } else if (a == "--cache") {
+      if (!value(out.cache)) return false;
+      if (out.cache.empty()) return error = "--cache needs a folder name, not an empty one", false;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.seed)) return error = "--seed needs a whole number of 0 or more, not \"" + v + "\"", false;
@@ -215,7 +219,7 @@ std::string Usage(const AppExtensions& extensions) {
   column = std::min(column, kMaxTextColumn);
 
   std::string s =
-      "usage: keldron [--headless] [--scene FILE] [--save FILE] [--seed N] [--frames N] [--dt SECONDS]\n"
+      "usage: keldron [--headless] [--scene FILE] [--save FILE] [--cache DIR] [--seed N] [--frames N] [--dt SECONDS]\n"
       "               [--size WxH] [--replay FILE] [--record FILE] [--screenshot FILE] [--report PATH]\n"
       "               [--remote-config FILE] [--trace] [--components] [--help] [--version]\n";
   for (const auto& [flag, command] : extensions.Commands()) s += "       keldron " + Named(flag, command.args) + "\n";

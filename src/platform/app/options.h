@@ -19,6 +19,7 @@ struct AppOptions {
   bool trace = false;
   std::string scene;      // empty: the default level
   std::string save;       // empty: the default save location
+  std::string cache;      // --cache DIR: where built data is kept between runs; empty: the default
   uint64_t seed = 1;
   int frames = 600;
   bool frames_given = false;  // --frames was on the command line
