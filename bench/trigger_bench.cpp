@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "devtools/level_check.h"
+#include "harness/level_check.h"
 #include "figures.h"
 #include "platform/content/scene_loader.h"
 #include "platform/math/random.h"
