@@ -47,9 +47,9 @@ void LoadStreet(benchmark::State& state, int stretches, const char* figure) {
 }
 
 void BM_LoadStreet5k(benchmark::State& state) { LoadStreet(state, 19, "load_street_5k_ms"); }
-BENCHMARK(BM_LoadStreet5k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadStreet5k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LoadStreet50k(benchmark::State& state) { LoadStreet(state, 247, "load_street_50k_ms"); }
-BENCHMARK(BM_LoadStreet50k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadStreet50k)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

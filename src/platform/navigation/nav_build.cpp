@@ -1,3 +1,5 @@
+// A navigation world on a mesh: its query and its crowd, set up as the agents need them.
+
 #include <algorithm>
 #include <utility>
 

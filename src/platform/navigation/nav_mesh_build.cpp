@@ -175,9 +175,13 @@ bool BuildTiled(const NavGeometry& g, const std::vector<unsigned char>& areas, c
   const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
 
   // Each triangle and footprint goes to every tile its box (grown by the border) reaches.
+  auto tile_of = [&](double at, double origin, int count) {
+    const double t = std::floor((at - origin) / tile_size);
+    return t >= static_cast<double>(count - 1) ? count - 1 : t > 0.0 ? static_cast<int>(t) : 0;
+  };
   auto range = [&](float lo, float hi, float origin, int count, int& first, int& last) {
-    first = std::clamp(static_cast<int>(std::floor((lo - border - origin) / tile_size)), 0, count - 1);
-    last = std::clamp(static_cast<int>(std::floor((hi + border - origin) / tile_size)), 0, count - 1);
+    first = tile_of(static_cast<double>(lo) - border, origin, count);
+    last = tile_of(static_cast<double>(hi) + border, origin, count);
   };
   std::vector<std::vector<int>> tile_tris(static_cast<size_t>(tiles_x * tiles_z));
   const int ntris = static_cast<int>(g.tris.size() / 3);

@@ -16,6 +16,7 @@
 
 namespace kel {
 
+/// Reads and writes one level's cache file.
 class NavMeshCache {
  public:
   /// What reading a cache file found.

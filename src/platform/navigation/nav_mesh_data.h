@@ -23,7 +23,9 @@ inline constexpr int kMaxSingleTileCells = 512;
 /// Side of a tile, in cells, in a tiled mesh.
 inline constexpr int kTileCells = 256;
 
+/// A mesh's tiles as the library lays them out, with the grid they sit in.
 struct NavMeshData {
+  /// False for a mesh of one tile (made from it alone), true for a grid of tiles.
   bool tiled = false;
   /// The tile grid's placement and capacity (tiled meshes only).
   dtNavMeshParams params{};
