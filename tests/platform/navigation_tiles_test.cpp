@@ -66,6 +66,8 @@ TEST(NavigationTiles, ALongStreetIsTiledAndItsBlocksAndPointsAreReachedFromTheYa
                                     error))
       << error.ToString();
   ASSERT_TRUE(level.nav().Build()) << level.nav().Error();
+  // The load made the mesh for the level's bots (its check); the build takes that one.
+  EXPECT_EQ(level.nav().MeshSource(), NavMeshSource::kept);
   // About 400 m of street at cells of 0.25: seven tiles along it.
   EXPECT_EQ(level.nav().TileCount(), 7u);
   std::vector<const SceneObject*> targets;
