@@ -21,10 +21,12 @@ inline std::string StreetBaseDir() { return std::string(KELDRON_SOURCE_DIR) + "/
 
 namespace street_detail {
 
+/// Replaces every `from` in `s` by `to`.
 inline void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
 }
 
+/// The first object of `list` with that name, or null.
 inline nlohmann::json* Named(nlohmann::json& list, const std::string& name) {
   for (nlohmann::json& o : list) {
     if (o.value("name", "") == name) return &o;
