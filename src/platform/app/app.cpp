@@ -100,6 +100,8 @@ struct Run {
   int limit = 0;                 // frames at most
   int frame = 0;                 // frames run so far
   int code = 0;
+  int fast_forward = 0;          // frames not drawn at the start (--fast-forward, first level only)
+  bool closed = false;           // the window was closed (or the game sent to the background)
 };
 
 // The one frame loop of both kinds of run. A window run measures its frame time (unless --dt
@@ -124,7 +126,10 @@ void RunFrames(Run& run) {
       const WindowStatus status = window->Poll(input);
       // Leaving the game keeps everything: the save is committed at once.
       if (status.focus_lost || status.background || status.close) run.store.Commit();
-      if (status.close || status.background) break;
+      if (status.close || status.background) {
+        run.closed = true;
+        break;
+      }
     }
     if (QuitSignalled()) {
       run.store.Commit();
@@ -154,6 +159,14 @@ void RunFrames(Run& run) {
     }
     const bool go_on = !scene.StopRequested();
     ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
+    // --fast-forward: the frames before it are run as a headless run runs them, undrawn.
+    if (window && run.frame + 1 < run.fast_forward) {
+      if (!go_on) {
+        ++run.frame;
+        break;
+      }
+      continue;
+    }
     if (window) {
       const Vec2 size = window->DrawableSize();
       run.renderer->Draw(scene, size);
@@ -215,6 +228,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
 
   log::SetEcho(true);
   InstallQuitSignals();
+  options.scene_given = !options.scene.empty();
   if (options.scene.empty()) options.scene = DefaultScene();
   if (options.save.empty()) options.save = DefaultSavePath();
   if (options.cache.empty()) options.cache = DefaultCacheFolder();
@@ -247,13 +261,25 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
 
   KeyValueStore store;
   if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
+  for (const auto& call : extensions.on_session) {
+    if (!call(store, options)) {
+      store.Close();
+      return 1;
+    }
+  }
 
   int code = 0;
+  // The window outlives the levels played in it: a level after the first opens in the same one.
+  std::unique_ptr<Window> window;
+  bool window_tried = false;
+  bool closed = false;
+  int round = 0;
   do {
+    ++round;
     Scene scene(options.seed);
     scene.SetStore(&store);
     if (!options.cache.empty()) scene.System<Navigation>().SetCacheFolder(options.cache + "/navmesh");
-    if (!options.remote_config.empty()) scene.System<RemoteConfigService>().SetRemoteValues(std::move(remote_values));
+    if (!options.remote_config.empty()) scene.System<RemoteConfigService>().SetRemoteValues(remote_values);
     if (options.trace) {
       scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {
         log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
@@ -264,6 +290,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
     input.SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
     if (!options.size_given && replay_script.screen) input.SetScreenSize(*replay_script.screen);
     const bool replaying = !options.replay.empty();
+    for (const auto& call : extensions.on_scene) call(scene, options);
     LoadError load_error;
     // An engine service that logs an error while the level loads and wakes (a model it cannot
     // use, a clip it does not have) leaves the level broken: stop before the first frame.
@@ -285,9 +312,9 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
       return 1;
     }
     // The window opens once the level has loaded, so the player never sees an empty one.
-    std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
-    if (!options.headless) {
+    if (!options.headless && !window_tried) {
+      window_tried = true;
       Window::Options wo;
       wo.width = options.width;
       wo.height = options.height;
@@ -299,14 +326,17 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
         log::Info("window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
                   ", " + window->RendererName() +
                   (window->Samples() > 1 ? ", " + std::to_string(window->Samples()) + "x multisampling" : ""));
-        renderer = std::make_unique<Renderer>();
-        if (!renderer->Init(error)) {
-          std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
-          return 1;
-        }
+      }
+    }
+    if (window) {
+      renderer = std::make_unique<Renderer>();
+      if (!renderer->Init(error)) {
+        std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
+        return 1;
       }
     }
     Run run{scene, store, options, extensions};
+    run.fast_forward = round == 1 ? options.fast_forward : 0;
     run.window = window.get();
     run.renderer = renderer.get();
     if (replaying) {
@@ -324,6 +354,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
     for (const auto& call : extensions.on_start) call(scene, options);
     RunFrames(run);
     code = run.code;
+    closed = run.closed;
     std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", run.frame, scene.Time(),
                  options.scene.c_str());
     if (run.recorder) {
@@ -339,7 +370,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
     scene.End();
     store.Commit();
     renderer.reset();
-  } while (code == 0 && !QuitSignalled() && AnotherRound(extensions, store, options));
+  } while (code == 0 && !closed && !QuitSignalled() && AnotherRound(extensions, store, options));
   store.Close();
   return code;
 }

@@ -91,10 +91,19 @@ class AppExtensions {
   /// false makes the run fail (exit code 1), for a call that found the run did not do what was
   /// asked. Every one runs, in order, whatever the others return.
   std::vector<std::function<bool(Scene&, const AppOptions&)>> on_end;
-  /// Run after a level has ended and its save is committed, when the run has not failed; any one
-  /// returning true plays the level again, on the same save, with the options as the calls left
-  /// them (a soak test's rounds). Every one is asked, so all see the round's end.
+  /// Run after a level has ended and its save is committed, when the run has not failed and its
+  /// window was not closed; any one returning true plays a level again (options.scene: the same
+  /// one unless a call changed it), on the same save and in the same window, with the options as
+  /// the calls left them (a soak test's rounds, the campaign's next road). Every one is asked, so
+  /// all see the round's end.
   std::vector<std::function<bool(KeyValueStore&, AppOptions&)>> on_round;
+  /// Run once the save is open, before the first level loads: a module that picks the level from
+  /// the save (the campaign's place in it) sets options.scene. One returning false stops the
+  /// program with exit code 1, the call having said why.
+  std::vector<std::function<bool(KeyValueStore&, AppOptions&)>> on_session;
+  /// Run for each level's scene before the level loads into it (before any wake): the place for a
+  /// scene system the level's components read as they start.
+  std::vector<std::function<void(Scene&, const AppOptions&)>> on_scene;
 
  private:
   // Throws when `name` cannot be declared (see DeclareFlag).

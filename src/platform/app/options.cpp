@@ -33,6 +33,9 @@ constexpr BuiltIn kBuiltIns[] = {
     {"--report", "PATH", "when the game ends, log where the object at PATH (\"Player\") stands"},
     {"--remote-config", "FILE",
      "take the remote configuration's values from FILE (JSON: key -> number or bool; docs/services.md)"},
+    {"--fast-forward", "N",
+     "in a window, run the first level's first N frames undrawn, as fast as they go (a late moment of a replay, at "
+     "once)"},
     {"--trace", "", "log every signal fired, with its fields"},
     {"--components", "", "list every component type with its settings and defaults"},
     {"--help", "", "print this text (also -h)"},
@@ -145,6 +148,10 @@ bool ParseOptions(const std::vector<std::string>& args, const AppExtensions& ext
     } else if (a == "--remote-config") {
       if (!value(out.remote_config)) return false;
       if (out.remote_config.empty()) return error = "--remote-config needs a file name, not an empty one", false;
+    } else if (a == "--fast-forward") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.fast_forward) || out.fast_forward < 0)
+        return error = "--fast-forward needs a whole number of 0 or more, not \"" + v + "\"", false;
     } else if (a == "--dt") {
       if (!value(v)) return false;
       float dt = 0;

@@ -18,6 +18,7 @@ struct AppOptions {
   bool list_components = false;
   bool trace = false;
   std::string scene;      // empty: the default level
+  bool scene_given = false;  // --scene was on the command line (set as the run starts)
   std::string save;       // empty: the default save location
   std::string cache;      // --cache DIR: where built data is kept between runs; empty: the default
   uint64_t seed = 1;
@@ -32,6 +33,7 @@ struct AppOptions {
   std::string report;         // --report PATH: log where that object stands at the end
   std::string remote_config;  // --remote-config FILE: what the remote configuration holds
   std::optional<float> dt;  // fixed frame time; headless runs default to 1/60 s
+  int fast_forward = 0;     // --fast-forward N: a window run draws from the first level's frame N on
   std::set<std::string> flags;  // developer flags declared by modules ("--autopaint")
   std::string command;                    // a declared command ("--check"), which runs instead of the game
   std::vector<std::string> command_args;  // the files given to it

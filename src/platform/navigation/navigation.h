@@ -81,6 +81,11 @@ class Navigation : public SceneSystem {
   /// between them is complete rather than stopping short. Uses the mesh as it is (see Build);
   /// without one nothing is on the mesh.
   NavReach Reach(const Vec3& from, const Vec3& to) const;
+  /// The corners of the shortest walk on the mesh from `from` to `to`, `from` left out: each end
+  /// snaps to the mesh point nearest to it within `reach` across (and 4 up or down), and the last
+  /// corner is where `to` snapped. False, with `corners` empty, without a mesh, when an end has no
+  /// mesh point that near, or when no complete path joins them. Uses the mesh as it is.
+  bool FindPath(const Vec3& from, const Vec3& to, float reach, std::vector<Vec3>& corners) const;
 
   /// Walks the agents: parameters, targets, the crowd's step, then their objects' placement.
   void AfterTicks(float dt) override;
