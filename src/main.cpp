@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "campaign/campaign_types.h"
 #include "devtools/devtools_types.h"
 #include "game/all_types.h"
 #include "harness/harness_types.h"
@@ -8,10 +9,11 @@
 #include "platform/scene/registry.h"
 
 int main(int argc, char** argv) {
-  // The program's extensions: the developer aids' and the harness's options and calls.
+  // The program's extensions: the campaign's, the developer aids' and the harness's options and calls.
   kel::AppExtensions app;
   try {
     kel::RegisterAllTypes(kel::Registry::Instance());
+    campaign::Install(app);
     devtools::Install(app);
     harness::Install(app);
   } catch (const kel::RegistrationError& e) {

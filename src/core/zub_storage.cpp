@@ -1,5 +1,6 @@
 #include "core/zub_storage.h"
 
+#include "core/save_slot.h"
 #include "platform/compose/container.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
@@ -9,6 +10,8 @@ void ZUB_Storage::Inject(kel::Container& c) {
   _signal = c.Resolve<kel::SignalBus>(this);
   if (const bool* cheat = c.Resolve<bool>(this)) _cheat = *cheat;
   if (const int32_t* version = c.Resolve<int32_t>(this)) constructor(*version);
+  // A later road of the campaign keeps its values apart from road 1's.
+  if (const SaveSlot* slot = GetScene().FindSystem<SaveSlot>()) _game_ver += SaveSlot::KeyInfix(slot->Road());
 }
 
 void ZUB_Storage::constructor(int32_t version) { _game_ver = _game_name + std::to_string(version) + "_"; }

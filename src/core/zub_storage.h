@@ -9,7 +9,8 @@
 #include "platform/storage/key_value_store.h"
 
 /// Money and the game's saved integers, on the device's key-value store. Every key starts with
-/// the game name and version: ZUB_KELDRON_<version>__<name>, and ZUB_KELDRON_<version>__money.
+/// the game name and version: ZUB_KELDRON_<version>__<name>, and ZUB_KELDRON_<version>__money;
+/// a later road of the campaign (core/save_slot.h) adds its number: ZUB_KELDRON_<version>_road<N>__<name>.
 class ZUB_Storage : public kel::Component {
  public:
   std::string _game_name = "ZUB_KELDRON_";
@@ -21,7 +22,8 @@ class ZUB_Storage : public kel::Component {
   kel::SignalBus* _signal = nullptr;
   bool _cheat = false;
 
-  /// Injected with the game version before any wake: sets the key prefix.
+  /// Injected with the game version before any wake: sets the key prefix (Inject then adds the
+  /// scene's road, when it has a SaveSlot).
   void constructor(int32_t version);
   /// Current money; the first read loads it.
   int32_t MONEY();

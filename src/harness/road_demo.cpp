@@ -65,8 +65,9 @@ RoadPilot::RoadPilot(kel::Scene& scene) : _scene(scene) {
 
 bool RoadPilot::Near(const kel::Vec3& p, float r) const { return Flat(p, _unit->transform().Position()) < r; }
 
-std::optional<kel::Vec2> RoadPilot::DriveTo(const kel::Vec3& target) const {
+std::optional<kel::Vec2> RoadPilot::DriveTo(const kel::Vec3& target) {
   const kel::Vec3 at = _unit->transform().Position();
+  if (_follow_mesh) return devtools::PilotFinger::Steer(at, _route.Next(_scene, at, target));
   // A place between the houses (the depot) is reached from the street: first to the street's
   // edge in front of it, then straight in.
   kel::Vec3 goal = target;
@@ -84,7 +85,8 @@ kel::Vec3 RoadPilot::NearestSource() const {
     const ZUB_Sources* s = ref.Get();
     if (!s || !s->IsActiveAndEnabled()) continue;
     const kel::Vec3 p = s->transform().Position();
-    if (const float d = Flat(p, at); d < best_d) best_d = d, best = p;
+    const float d = _follow_mesh ? devtools::PilotRoute::Length(_scene, at, p) : Flat(p, at);
+    if (d < best_d) best_d = d, best = p;
   }
   return best;
 }
@@ -120,6 +122,12 @@ std::optional<kel::Vec2> RoadPilot::Errand(int32_t money) {
       return std::nullopt;
     }
     return DriveTo(_shop_at);
+  }
+  if (_follow_mesh && _gui->IsBusy()) {
+    // Driven through the shop on the way elsewhere: a tap above the panel closes it.
+    _phase = Phase::buy;
+    _finger.QueuePresses({}, kel::Vec2(100.0f, 700.0f));
+    return std::nullopt;
   }
   // A holder that the money pays in full: stand in it until it is gone. The first (the asphalt
   // station's) as soon as it can be paid, the others once the bots are hired.
@@ -221,8 +229,11 @@ void Install(kel::AppExtensions& app) {
   app.DeclareFlag("--road-demo-alone", "with --road-demo: hire no helper bots");
   app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     // A replay feeds the input itself; the pilot would fight it.
-    if (options.Has("--road-demo") && options.replay.empty())
-      scene.System<RoadPilot>().SetHireBots(!options.Has("--road-demo-alone"));
+    if (options.Has("--road-demo") && options.replay.empty()) {
+      RoadPilot& pilot = scene.System<RoadPilot>();
+      pilot.SetHireBots(!options.Has("--road-demo-alone"));
+      pilot.SetFollowMesh(!options.scene_given);
+    }
   });
   app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions& options) {
     if (!options.Has("--road-demo")) return true;

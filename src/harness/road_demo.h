@@ -10,12 +10,17 @@
 //   keldron --headless --scene assets/levels/road.json --road-demo --frames 60000 > road-full.json
 //
 // With --road-demo-alone it hires no bots, which is how long the road takes a player on foot.
+//
+// On a road of the campaign (a run with --road N, whose street may bend and branch) it finds its
+// way along the navigation mesh; with --scene it drives straight at its goals, as it did when it
+// recorded assets/replays/road-full.json.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "harness/pilot_finger.h"
+#include "harness/pilot_route.h"
 #include "platform/math/math.h"
 #include "platform/object/object.h"
 #include "platform/scene/scene.h"
@@ -42,6 +47,8 @@ class RoadPilot : public kel::SceneSystem {
   explicit RoadPilot(kel::Scene& scene);
   /// Whether it hires the helper bots (it does unless told not to).
   void SetHireBots(bool hire) { _hire_bots = hire; }
+  /// Whether it follows the navigation mesh's walks to its goals (the campaign's roads).
+  void SetFollowMesh(bool follow) { _follow_mesh = follow; }
   void FeedInput(float dt) override;
   bool Finished() const { return _finished; }
   /// The recorded replay, as JSON text.
@@ -56,13 +63,15 @@ class RoadPilot : public kel::SceneSystem {
   std::optional<kel::Vec2> Decide();
   std::optional<kel::Vec2> Paint();
   std::optional<kel::Vec2> Errand(int32_t money);
-  std::optional<kel::Vec2> DriveTo(const kel::Vec3& goal) const;
+  std::optional<kel::Vec2> DriveTo(const kel::Vec3& goal);
   bool Near(const kel::Vec3& p, float r) const;
   kel::Vec3 NearestSource() const;
   void PlanRows();
 
   kel::Scene& _scene;
   bool _hire_bots = true;
+  bool _follow_mesh = false;
+  devtools::PilotRoute _route;
   kel::Ref<ZUB_Unit> _unit;
   kel::Ref<ZUB_Heap> _heap;
   kel::Ref<ZUB_GUI> _gui;
