@@ -11,9 +11,10 @@
 
 namespace {
 
-// One line naming the file and the place in it.
+// One line naming the file and the place in it, as a level's load error reads ("at /" for the
+// file as a whole).
 bool Fail(std::string& error, const std::string& file, const std::string& pointer, const std::string& message) {
-  error = file + ": " + (pointer.empty() ? "" : "at " + pointer + ": ") + message;
+  error = file + ": at " + (pointer.empty() ? "/" : pointer) + ": " + message;
   return false;
 }
 
@@ -39,6 +40,13 @@ bool ReadFraction(const kel::Json& beyond, const char* key, double& out, const s
 }  // namespace
 
 std::string Campaign::DefaultFile() { return kel::FindAssetFile("campaign.json"); }
+
+bool Campaign::IsCampaignFile(const std::string& path) {
+  std::string text, why;
+  if (!kel::SceneLoader::ReadFromDisk(path, text, why)) return false;
+  const kel::Json json = kel::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  return json.is_object() && json.contains("roads") && !json.contains("objects");
+}
 
 int32_t Campaign::Nearest(int64_t road) { return static_cast<int32_t>(std::clamp<int64_t>(road, 1, kLastRoad)); }
 

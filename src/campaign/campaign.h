@@ -42,6 +42,10 @@ class Campaign {
   /// level twice, or has an entry of the wrong kind. Level paths are below the file's folder.
   static bool Load(const std::string& path, Campaign& out, std::string& error);
 
+  /// Whether the JSON file at `path` is a campaign rather than a level (it has "roads" and no
+  /// "objects"); false for anything that cannot be read.
+  static bool IsCampaignFile(const std::string& path);
+
   /// The game version of the saves the campaign keeps its place in (every road's storage).
   int32_t GameVersion() const { return _game_version; }
   const CampaignBeyond& Beyond() const { return _beyond; }

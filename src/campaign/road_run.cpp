@@ -12,7 +12,7 @@
 
 std::string CampaignPlaceKey(int32_t version) {
   // As ZUB_Storage makes road 1's keys: the place belongs to the whole campaign, not to a road.
-  return "ZUB_KELDRON_" + std::to_string(version) + "__CAMPAIGN_ROAD";
+  return "ZUB_KELDRON_" + std::to_string(version) + "__" + RoadRun::kPlaceName;
 }
 
 RoadRun::~RoadRun() {

@@ -23,6 +23,8 @@ class RoadRun : public kel::SceneSystem {
   /// Saved names of the road's own values (beside "PROGRESS" and the rest).
   static constexpr const char* kTimeKey = "ROAD_TIME";
   static constexpr const char* kEarnedKey = "ROAD_EARNED";
+  /// The saved name of the campaign's place, among road 1's keys (CampaignPlaceKey).
+  static constexpr const char* kPlaceName = "CAMPAIGN_ROAD";
 
   explicit RoadRun(kel::Scene& scene) : _scene(scene) {}
   ~RoadRun() override;

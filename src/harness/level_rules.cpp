@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "bots/zub_bot.h"
+#include "campaign/road_run.h"
 #include "unit/zub_unit.h"
 #include "game/main_installer.h"
 #include "carrying/zub_piece.h"
@@ -123,7 +124,10 @@ const std::vector<Single>& Singles() {
 // Names under which the game saves its own integers; a station or holder saving under one of
 // them would overwrite it ("money" is the money's key).
 const std::set<std::string>& GameKeys() {
-  static const std::set<std::string> keys = {"money", "PROGRESS", "BOT_1", "BOT_2", "HINT", "ARROW", "CAN_BUY"};
+  static const std::set<std::string> keys = {"money",           "PROGRESS",           "BOT_1",
+                                             "BOT_2",           "HINT",               "ARROW",
+                                             "CAN_BUY",         RoadRun::kTimeKey,    RoadRun::kEarnedKey,
+                                             RoadRun::kPlaceName};
   return keys;
 }
 
