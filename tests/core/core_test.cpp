@@ -11,6 +11,7 @@
 #include "game/main_installer.h"
 #include "core/zub_main.h"
 #include "core/zub_pull.h"
+#include "core/save_slot.h"
 #include "core/zub_storage.h"
 #include "platform/content/scene_loader.h"
 #include "platform/storage/key_value_store.h"
@@ -44,12 +45,13 @@ struct Game {
   std::unique_ptr<kel::Scene> scene;
   ZUB_Storage* storage = nullptr;
 
-  void Start(int version, bool cheat, int pool_size = 1) {
+  void Start(int version, bool cheat, int pool_size = 1, int road = 0) {
     scene.reset();
     store.Close();
     ASSERT_TRUE(store.Open(dir.Path("save.db")));
     scene = std::make_unique<kel::Scene>();
     scene->SetStore(&store);
+    if (road > 0) scene->System<SaveSlot>().SetRoad(road);
     kel::LoadError error;
     ASSERT_TRUE(kel::SceneLoader::LoadText(*scene, CoreScene(version, cheat, pool_size), "core", ".", error))
         << error.ToString();
@@ -67,7 +69,8 @@ struct Game {
     EXPECT_TRUE(kel::KeyValueStore::ReadCommitted(dir.Path("save.db"), saved, why)) << why;
     std::vector<std::string> keys;
     for (const char* k : {"ZUB_KELDRON_7__money", "ZUB_KELDRON_7__PROGRESS", "ZUB_KELDRON_8__money",
-                          "ZUB_KELDRON_8__PROGRESS", "ZUB_KELDRON_7_money", "ZUB_KELDRON_7_PROGRESS"}) {
+                          "ZUB_KELDRON_8__PROGRESS", "ZUB_KELDRON_7_money", "ZUB_KELDRON_7_PROGRESS",
+                          "ZUB_KELDRON_7_road3__money", "ZUB_KELDRON_7_road3__PROGRESS"}) {
       if (saved.count(k)) keys.push_back(k + std::string("=") + std::to_string(saved[k]));
     }
     return keys;
@@ -113,6 +116,26 @@ TEST(Storage, KeysCarryTheVersionAndAnotherVersionFindsNone) {
   g.Start(7, false);
   EXPECT_EQ(g.storage->Load("PROGRESS"), 2);
   EXPECT_EQ(g.storage->MONEY(), 25);
+}
+
+TEST(Storage, ALaterRoadOfTheCampaignKeepsItsOwnKeysAndRoadOneIsTheGamesFirst) {
+  Game g;
+  g.Start(7, false, 1, 3);
+  EXPECT_EQ(g.storage->_game_ver, "ZUB_KELDRON_7_road3_");
+  g.Frame();
+  g.storage->MONEY(40);
+  g.storage->Save("PROGRESS", 1);
+  g.Frame();
+  EXPECT_EQ(g.StoredKeys(), (std::vector<std::string>{"ZUB_KELDRON_7_road3__money=40", "ZUB_KELDRON_7_road3__PROGRESS=1"}));
+  for (int road : {0, 1}) {  // no slot, and road 1: the keys a save had before there was a campaign
+    g.Start(7, false, 1, road);
+    EXPECT_EQ(g.storage->_game_ver, "ZUB_KELDRON_7_");
+    EXPECT_EQ(g.storage->Load("PROGRESS"), -1);
+    EXPECT_EQ(g.storage->MONEY(), 0);
+  }
+  g.Start(7, false, 1, 3);
+  EXPECT_EQ(g.storage->Load("PROGRESS"), 1);
+  EXPECT_EQ(g.storage->MONEY(), 40);
 }
 
 TEST(Storage, AFirstRunShowsZeroAndWritesIt) {

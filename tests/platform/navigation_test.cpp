@@ -70,6 +70,28 @@ TEST_F(NavigationTest, AgentGoesAroundAnObstacleAndStopsWithinStoppingDistance) 
   EXPECT_LT(glm::length(agent->Velocity()), 0.5f);
 }
 
+TEST_F(NavigationTest, FindPathTurnsRoundAnObstacleSnapsAGoalOffTheMeshAndFailsAcrossAGap) {
+  Ground();
+  Box<NavObstacle>("Wall", Vec3(0, 1, 0), Vec3(1, 2, 8));             // x in [-0.5, 0.5], z in [-4, 4]
+  Box<NavWalkable>("Island", Vec3(0, -0.5f, 40), Vec3(6, 1, 6));       // ground of its own, not joined
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(scene.System<Navigation>().EnsureMesh());
+  Navigation& nav = scene.System<Navigation>();
+  ASSERT_TRUE(nav.FindPath(Vec3(-5, 0, 0), Vec3(5, 0, 0), 2.0f, corners));
+  ASSERT_GE(corners.size(), 2u);  // round an end of the wall, then the goal
+  EXPECT_GT(std::fabs(corners.front().z), 4.0f);
+  EXPECT_NEAR(corners.back().x, 5.0f, 0.3f);
+  EXPECT_NEAR(corners.back().z, 0.0f, 0.3f);
+  // A goal off the ground, 3 beyond its edge: found within a reach of 4, not of 2.
+  ASSERT_TRUE(nav.FindPath(Vec3(-5, 0, 0), Vec3(-5, 0, 13), 4.0f, corners));
+  EXPECT_GT(corners.back().z, 9.0f);  // the ground's edge, less the agents' radius
+  EXPECT_LE(corners.back().z, 10.0f);
+  EXPECT_FALSE(nav.FindPath(Vec3(-5, 0, 0), Vec3(-5, 0, 13), 2.0f, corners));
+  EXPECT_TRUE(corners.empty());
+  EXPECT_FALSE(nav.FindPath(Vec3(-5, 0, 0), Vec3(0, 0, 40), 2.0f, corners));
+  EXPECT_TRUE(corners.empty());
+}
+
 TEST_F(NavigationTest, StoppedAgentKeepsItsDestinationAndWaits) {
   Ground();
   NavAgent* agent = Agent(Vec3(-5, 0, 0));
