@@ -1,0 +1,73 @@
+// The campaign's longest road (the most road blocks): how long it takes to start, from nothing
+// to its first frame run, as the campaign starts it (its interface made, its tier scaled).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/road_run.h"
+#include "core/save_slot.h"
+#include "figures.h"
+#include "platform/content/scene_loader.h"
+#include "platform/input/input_state.h"
+#include "platform/scene/scene.h"
+#include "platform/storage/key_value_store.h"
+#include "repair/zub_block.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Loads road `road` of `campaign` on `store` as the game does; false with `error` set when it cannot.
+bool LoadRoad(kel::Scene& scene, kel::KeyValueStore& store, const Campaign& campaign, int32_t road, std::string& error) {
+  const RoadPlan plan = campaign.Plan(road);
+  scene.SetStore(&store);
+  scene.System<kel::InputState>().SetScreenSize(kel::Vec2(540, 960));
+  scene.System<SaveSlot>().SetRoad(road);
+  kel::LoadError load_error;
+  if (!kel::SceneLoader::LoadFile(scene, plan.level, load_error)) return error = load_error.ToString(), false;
+  scene.System<RoadRun>().Begin(campaign, plan, 1);
+  return true;
+}
+
+void BM_LoadRoadLongest(benchmark::State& state) {
+  Campaign campaign;
+  std::string error;
+  if (!Campaign::Load(std::string(KELDRON_SOURCE_DIR) + "/assets/campaign.json", campaign, error))
+    return state.SkipWithError(error.c_str());
+  // The longest road: the most blocks.
+  int32_t longest = 1;
+  size_t most = 0;
+  for (int32_t road = 1; road <= static_cast<int32_t>(campaign.Levels().size()); ++road) {
+    kel::KeyValueStore store;
+    store.OpenInMemory();
+    kel::Scene scene;
+    if (!LoadRoad(scene, store, campaign, road, error)) return state.SkipWithError(error.c_str());
+    std::vector<ZUB_Block*> blocks;
+    scene.FindAll<ZUB_Block>(blocks, true);
+    if (blocks.size() > most) most = blocks.size(), longest = road;
+    scene.End();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    test::TempDir dir;
+    state.ResumeTiming();
+    kel::KeyValueStore store;
+    store.Open(dir.Path("save.db"));
+    kel::Scene scene;
+    if (!LoadRoad(scene, store, campaign, longest, error)) return state.SkipWithError(error.c_str());
+    scene.Frame(kDt);
+    state.PauseTiming();
+    scene.End();
+    state.ResumeTiming();
+  }
+  state.counters["road"] = longest;
+  state.counters["blocks"] = static_cast<double>(most);
+  kel::bench::FigureTime(state, "load_road_longest_ms", "ms");
+}
+BENCHMARK(BM_LoadRoadLongest)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
