@@ -15,7 +15,7 @@
 namespace {
 
 // What outlives one road's scene: the campaign and where the run is in it.
-struct Session {
+struct Journey {
   bool active = false;
   Campaign campaign;
   int32_t road = 1;
@@ -23,9 +23,9 @@ struct Session {
   bool next = false;  // "Next road" ended the last road
 };
 
-Session& TheSession() {
-  static Session session;
-  return session;
+Journey& TheJourney() {
+  static Journey journey;
+  return journey;
 }
 
 std::string CheckRoad(const std::string& value) {
@@ -43,7 +43,7 @@ std::string Describe(const RoadPlan& plan, const Campaign& campaign) {
 }
 
 bool Start(kel::KeyValueStore& store, kel::AppOptions& options) {
-  Session& session = TheSession();
+  Journey& journey = TheJourney();
   if (options.scene_given) {
     if (options.Has("--road") || options.Has("--campaign")) {
       std::fprintf(stderr, "keldron: --scene plays one level alone; --road and --campaign play the campaign: "
@@ -54,23 +54,23 @@ bool Start(kel::KeyValueStore& store, kel::AppOptions& options) {
   }
   const std::string file = options.Has("--campaign") ? options.Value("--campaign") : Campaign::DefaultFile();
   std::string error;
-  if (!Campaign::Load(file, session.campaign, error)) {
+  if (!Campaign::Load(file, journey.campaign, error)) {
     std::fprintf(stderr, "keldron: %s\n", error.c_str());
     return false;
   }
-  session.active = true;
-  const std::string key = CampaignPlaceKey(session.campaign.GameVersion());
-  session.place = 1;
+  journey.active = true;
+  const std::string key = CampaignPlaceKey(journey.campaign.GameVersion());
+  journey.place = 1;
   if (store.Has(key)) {
     const int32_t saved = store.Get(key, 1);
-    session.place = Campaign::Nearest(saved);
-    if (session.place != saved)
+    journey.place = Campaign::Nearest(saved);
+    if (journey.place != saved)
       kel::log::Warning("campaign: the save's place, road " + std::to_string(saved) + ", is no road of the campaign " +
                         "(1 to " + std::to_string(Campaign::kLastRoad) + "); starting at road " +
-                        std::to_string(session.place));
+                        std::to_string(journey.place));
   }
-  session.road = options.Has("--road") ? std::stoi(options.Value("--road")) : session.place;
-  options.scene = session.campaign.Plan(session.road).level;
+  journey.road = options.Has("--road") ? std::stoi(options.Value("--road")) : journey.place;
+  options.scene = journey.campaign.Plan(journey.road).level;
   return true;
 }
 
@@ -81,30 +81,30 @@ namespace campaign {
 void Install(kel::AppExtensions& app) {
   app.DeclareValue("--road", "N", "play the campaign from road N (default: the road the save has reached)", CheckRoad);
   app.DeclareValue("--campaign", "FILE", "the campaign to play (default: assets/campaign.json)");
-  app.on_session.push_back(Start);
+  app.on_save_open.push_back(Start);
   app.on_scene.push_back([](kel::Scene& scene, const kel::AppOptions&) {
-    if (TheSession().active) scene.System<SaveSlot>().SetRoad(TheSession().road);
+    if (TheJourney().active) scene.System<SaveSlot>().SetRoad(TheJourney().road);
   });
   app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions&) {
-    Session& session = TheSession();
-    if (!session.active) return;
-    const RoadPlan plan = session.campaign.Plan(session.road);
-    kel::log::Info(Describe(plan, session.campaign));
-    scene.System<RoadRun>().Begin(session.campaign, plan, session.place);
+    Journey& journey = TheJourney();
+    if (!journey.active) return;
+    const RoadPlan plan = journey.campaign.Plan(journey.road);
+    kel::log::Info(Describe(plan, journey.campaign));
+    scene.System<RoadRun>().Begin(journey.campaign, plan, journey.place);
   });
   app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions&) {
-    Session& session = TheSession();
+    Journey& journey = TheJourney();
     const RoadRun* run = scene.FindSystem<RoadRun>();
-    session.next = run && run->NextAsked();
-    if (run && run->Won()) session.place = std::max(session.place, Campaign::Nearest(int64_t{session.road} + 1));
+    journey.next = run && run->NextAsked();
+    if (run && run->Won()) journey.place = std::max(journey.place, Campaign::Nearest(int64_t{journey.road} + 1));
     return true;
   });
   app.on_round.push_back([](kel::KeyValueStore&, kel::AppOptions& options) {
-    Session& session = TheSession();
-    if (!session.active || !session.next) return false;
-    session.next = false;
-    session.road = Campaign::Nearest(int64_t{session.road} + 1);
-    options.scene = session.campaign.Plan(session.road).level;
+    Journey& journey = TheJourney();
+    if (!journey.active || !journey.next) return false;
+    journey.next = false;
+    journey.road = Campaign::Nearest(int64_t{journey.road} + 1);
+    options.scene = journey.campaign.Plan(journey.road).level;
     options.replay.clear();  // a replay plays the road it was made on
     return true;
   });

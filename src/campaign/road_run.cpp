@@ -57,7 +57,7 @@ void RoadRun::AfterLateTicks(float dt) {
     }
     _last_money = storage->_money;
   }
-  // A road repaired in an earlier session: its first frame has shown it finished.
+  // A road repaired before this start: its first frame has shown it finished.
   if (_frames == 1 && !_won) {
     const ZUB_Repair* repair = _repair.Get();
     if (repair && !repair->GetCurrentBlocks() && repair->_progress > 0) Finish();

@@ -261,7 +261,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
 
   KeyValueStore store;
   if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
-  for (const auto& call : extensions.on_session) {
+  for (const auto& call : extensions.on_save_open) {
     if (!call(store, options)) {
       store.Close();
       return 1;

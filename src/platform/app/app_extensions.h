@@ -100,7 +100,7 @@ class AppExtensions {
   /// Run once the save is open, before the first level loads: a module that picks the level from
   /// the save (the campaign's place in it) sets options.scene. One returning false stops the
   /// program with exit code 1, the call having said why.
-  std::vector<std::function<bool(KeyValueStore&, AppOptions&)>> on_session;
+  std::vector<std::function<bool(KeyValueStore&, AppOptions&)>> on_save_open;
   /// Run for each level's scene before the level loads into it (before any wake): the place for a
   /// scene system the level's components read as they start.
   std::vector<std::function<void(Scene&, const AppOptions&)>> on_scene;
