@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "campaign/campaign.h"
 #include "campaign/road_run.h"
@@ -23,11 +24,6 @@ struct Journey {
   bool next = false;  // "Next road" ended the last road
 };
 
-Journey& TheJourney() {
-  static Journey journey;
-  return journey;
-}
-
 std::string CheckRoad(const std::string& value) {
   int64_t n = 0;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -42,8 +38,7 @@ std::string Describe(const RoadPlan& plan, const Campaign& campaign) {
   return text + " (" + campaign.Entries()[static_cast<size_t>(plan.authored - 1)] + ")";
 }
 
-bool Start(kel::KeyValueStore& store, kel::AppOptions& options) {
-  Journey& journey = TheJourney();
+bool Start(Journey& journey, kel::KeyValueStore& store, kel::AppOptions& options) {
   if (options.scene_given) {
     if (options.Has("--road") || options.Has("--campaign")) {
       std::fprintf(stderr, "keldron: --scene plays one level alone; --road and --campaign play the campaign: "
@@ -81,26 +76,30 @@ namespace campaign {
 void Install(kel::AppExtensions& app) {
   app.DeclareValue("--road", "N", "play the campaign from road N (default: the road the save has reached)", CheckRoad);
   app.DeclareValue("--campaign", "FILE", "the campaign to play (default: assets/campaign.json)");
-  app.on_save_open.push_back(Start);
-  app.on_scene.push_back([](kel::Scene& scene, const kel::AppOptions&) {
-    if (TheJourney().active) scene.System<SaveSlot>().SetRoad(TheJourney().road);
+  // One journey per program, shared by its calls (nothing of it is process-wide).
+  const auto shared = std::make_shared<Journey>();
+  app.on_save_open.push_back([shared](kel::KeyValueStore& store, kel::AppOptions& options) {
+    return Start(*shared, store, options);
   });
-  app.on_start.push_back([](kel::Scene& scene, const kel::AppOptions&) {
-    Journey& journey = TheJourney();
+  app.on_scene.push_back([shared](kel::Scene& scene, const kel::AppOptions&) {
+    if (shared->active) scene.System<SaveSlot>().SetRoad(shared->road);
+  });
+  app.on_start.push_back([shared](kel::Scene& scene, const kel::AppOptions&) {
+    Journey& journey = *shared;
     if (!journey.active) return;
     const RoadPlan plan = journey.campaign.Plan(journey.road);
     kel::log::Info(Describe(plan, journey.campaign));
     scene.System<RoadRun>().Begin(journey.campaign, plan, journey.place);
   });
-  app.on_end.push_back([](kel::Scene& scene, const kel::AppOptions&) {
-    Journey& journey = TheJourney();
+  app.on_end.push_back([shared](kel::Scene& scene, const kel::AppOptions&) {
+    Journey& journey = *shared;
     const RoadRun* run = scene.FindSystem<RoadRun>();
     journey.next = run && run->NextAsked();
     if (run && run->Won()) journey.place = std::max(journey.place, Campaign::Nearest(int64_t{journey.road} + 1));
     return true;
   });
-  app.on_round.push_back([](kel::KeyValueStore&, kel::AppOptions& options) {
-    Journey& journey = TheJourney();
+  app.on_round.push_back([shared](kel::KeyValueStore&, kel::AppOptions& options) {
+    Journey& journey = *shared;
     if (!journey.active || !journey.next) return false;
     journey.next = false;
     journey.road = Campaign::Nearest(int64_t{journey.road} + 1);
