@@ -50,9 +50,9 @@ kel::TextLabel* Line(kel::Scene& scene, kel::SceneObject& parent, const char* na
 void RoadPanels::Make(kel::Scene& scene, int32_t road) {
   // Top left, beside the money panel and above the progress display.
   kel::SceneObject* number = scene.CreateObject("Road number");
-  Place(*number, {0.0f, 1.0f}, {0.0f, 1.0f}, {240.0f, 100.0f}, {24.0f, -60.0f}, false);
+  Place(*number, {0.0f, 1.0f}, {0.0f, 1.0f}, {290.0f, 100.0f}, {20.0f, -60.0f}, false);
   Paint(*number, kPanel, 55.0f);
-  Line(scene, *number, "Text", 0.0f, 240.0f, 52.0f, "Road " + std::to_string(road));
+  Line(scene, *number, "Text", 0.0f, 290.0f, 48.0f, "Road " + std::to_string(road));
 
   // Under the "Road repaired!" banner.
   kel::SceneObject* card = scene.CreateObject("Road card");

@@ -137,8 +137,10 @@ void RunFrames(Run& run) {
     }
     float dt = fixed_dt;
     const Clock::time_point now = Clock::now();
+    // --fast-forward: the frames before it are run as a headless run runs them, undrawn.
+    const bool drawn = window && run.frame + 1 >= run.fast_forward;
     if (run.replay) dt = run.replay->NextFrameDt(fixed_dt);
-    else if (window && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
+    else if (drawn && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
     last = now;
     scene.Frame(dt);
     for (const auto& call : run.extensions.on_frame) call(scene, options);
@@ -159,8 +161,7 @@ void RunFrames(Run& run) {
     }
     const bool go_on = !scene.StopRequested();
     ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
-    // --fast-forward: the frames before it are run as a headless run runs them, undrawn.
-    if (window && run.frame + 1 < run.fast_forward) {
+    if (window && !drawn) {
       if (!go_on) {
         ++run.frame;
         break;
