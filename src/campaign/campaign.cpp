@@ -72,7 +72,7 @@ bool Campaign::Load(const std::string& path, Campaign& out, std::string& error) 
   if (!roads.is_array()) return Fail(error, path, "/roads", "expected a list, found " + kel::detail::JsonKind(roads));
   if (roads.empty()) return Fail(error, path, "/roads", "the campaign has no road");
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::vector<std::string> seen;
+  std::vector<std::string> seen, identities;
   for (size_t i = 0; i < roads.size(); ++i) {
     const std::string at = "/roads/" + std::to_string(i);
     const std::string road = "road " + std::to_string(i + 1);
@@ -87,11 +87,14 @@ bool Campaign::Load(const std::string& path, Campaign& out, std::string& error) 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
       return Fail(error, path, at + "/level", road + "'s level " + level + " is not there (" + file + ")");
-    const auto same = std::find(seen.begin(), seen.end(), file);
-    if (same != seen.end())
+    // The same file however it is named (a folder up and down again, a link, a path from the root).
+    const std::string identity = std::filesystem::canonical(file, ec).string();
+    const auto same = std::find(identities.begin(), identities.end(), identity);
+    if (same != identities.end())
       return Fail(error, path, at + "/level",
-                  road + " plays " + level + ", which road " + std::to_string(same - seen.begin() + 1) +
+                  road + " plays " + level + ", which road " + std::to_string(same - identities.begin() + 1) +
                       " plays already: each road is a level of its own");
+    identities.push_back(identity);
     seen.push_back(file);
     out._entries.push_back(level);
   }

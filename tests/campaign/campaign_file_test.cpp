@@ -66,6 +66,14 @@ TEST(CampaignFile, RefusesWhatCannotBePlayedWithOneLineNamingThePlace) {
     EXPECT_EQ(error.rfind(path + ": " + c.message, 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
+  // One level named from the root and from the campaign's folder is one level too.
+  Folder folder;
+  const std::string path = folder.Write("{\"game_version\": 7, \"roads\": [{\"level\": \"levels/a.json\"}, {\"level\": \"" +
+                                        folder.dir.Path("levels/a.json") + "\"}]}");
+  Campaign campaign;
+  std::string error;
+  EXPECT_FALSE(Campaign::Load(path, campaign, error));
+  EXPECT_NE(error.find("at /roads/1/level: road 2 plays "), std::string::npos) << error;
 }
 
 TEST(CampaignFile, PlaysTheListThenTheRoadsFromBeyondFromAgainOneTierHigherEachTime) {
