@@ -38,7 +38,7 @@ class Campaign {
   /// The campaign the game plays: assets/campaign.json.
   static std::string DefaultFile();
   /// Reads and checks a campaign file; false with `error` set to one line, "FILE: at POINTER:
-  /// MESSAGE", when it is not JSON, has no road, names a level file that is not there, lists one
+  /// MESSAGE" (POINTER "/" for the file as a whole), when it is not JSON, has no road, names a level file that is not there, lists one
   /// level twice, or has an entry of the wrong kind. Level paths are below the file's folder.
   static bool Load(const std::string& path, Campaign& out, std::string& error);
 

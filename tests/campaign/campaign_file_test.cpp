@@ -50,12 +50,12 @@ TEST(CampaignFile, RefusesWhatCannotBePlayedWithOneLineNamingThePlace) {
        "at /roads/2/level: road 3 plays levels/../levels/a.json, which road 1 plays already"},
       {"{\"game_version\": 7, \"roads\": [{\"level\": \"levels/a.json\", \"speed\": 2}]}", "at /roads/0/speed: unknown entry"},
       {"{\"game_version\": 7, \"roads\": [{\"design\": {}}]}", "at /roads/0: road 1 names no level file"},
-      {"{\"roads\": [{\"level\": \"levels/a.json\"}]}", "no \"game_version\""},
+      {"{\"roads\": [{\"level\": \"levels/a.json\"}]}", "at /: no \"game_version\""},
       {"{\"game_version\": 7, \"roads\": [{\"level\": \"levels/a.json\"}], \"beyond\": {\"from\": 2}}",
        "at /beyond/from: "},
       {"{\"game_version\": 7, \"roads\": [{\"level\": \"levels/a.json\"}], \"beyond\": {\"prices\": -1}}",
        "at /beyond/prices: expected a number from 0 to 10"},
-      {"[1, 2", "not valid JSON"},
+      {"[1, 2", "at /: not valid JSON"},
   };
   for (const Case& c : cases) {
     Folder folder;

@@ -1,7 +1,8 @@
 // The campaign in a real window on a virtual display: road 1 finished by the recorded playthrough
 // (run undrawn up to its win with --fast-forward), the card of the win shot, "Next road" pressed,
 // road 2 drawn in the same window and played a little by hand (xdotool); started again, the game
-// opens on road 2 with what was earned there. Its pictures stay in build/<preset>/artifacts.
+// opens on road 2 with what was earned there. On the virtual display the program starts
+// (virtual_display.h). Its pictures stay in build/<preset>/artifacts.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "platform/storage/key_value_store.h"
 #include "support/playthrough.h"
 #include "support/temp_dir.h"
+#include "virtual_display.h"
 #include "x_window.h"
 
 namespace {
@@ -57,8 +59,7 @@ std::map<std::string, int32_t> Saved(const std::string& save) {
 }
 
 TEST(WindowCampaign, RoadOneWonNextRoadDrawsRoadTwoInTheSameWindowAndAStartAgainGoesOnThere) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
-  if (!test::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  KEL_REQUIRE_DISPLAY(true);
   std::filesystem::create_directories(kArtifacts);
   test::TempDir dir;
   const std::string save = dir.Path("save.db");
