@@ -17,7 +17,6 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_economy_level as el  # noqa: E402
 import make_road_level as rl  # noqa: E402
 
 ROOT = rl.ROOT

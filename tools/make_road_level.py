@@ -23,7 +23,6 @@ looking along -x, so screen up is world -x and screen right is world +z.
 Run from the project root: tools/make_road_level.py
 """
 import copy
-import json
 import os
 import random
 import sys
@@ -117,7 +116,6 @@ class Road(rt.Town):
             self.depots.append((self.legs[leg], float(dep["at"]), side, dep["price"], dep["rate"]))
         # Union by union in repair order: (leg, local x of each block).
         self.unions = [(leg, xs) for leg in self.legs for xs in leg.union_xs]
-        self.yard = {k: list(self.d["yard"].get(k, (v[0], v[2]))) for k, v in YARD_PLACES.items()}
 
     def yard_at(self, name):
         default = YARD_PLACES[name]

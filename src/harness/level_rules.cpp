@@ -124,10 +124,10 @@ const std::vector<Single>& Singles() {
 // Names under which the game saves its own integers; a station or holder saving under one of
 // them would overwrite it ("money" is the money's key).
 const std::set<std::string>& GameKeys() {
-  static const std::set<std::string> keys = {"money",           "PROGRESS",           "BOT_1",
-                                             "BOT_2",           "HINT",               "ARROW",
-                                             "CAN_BUY",         RoadRun::kTimeKey,    RoadRun::kEarnedKey,
-                                             RoadRun::kPlaceName};
+  static const std::set<std::string> keys = {
+      "money", "PROGRESS", "BOT_1", "BOT_2", "HINT", "ARROW", "CAN_BUY",
+      // the campaign's own, beside every road's values
+      RoadRun::kTimeKey, RoadRun::kEarnedKey, RoadRun::kPlaceName};
   return keys;
 }
 
