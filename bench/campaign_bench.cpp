@@ -1,5 +1,6 @@
 // The campaign's longest road (the most road blocks): how long it takes to start, from nothing
-// to its first frame run, as the campaign starts it (its interface made, its tier scaled).
+// to its first frame run, as the campaign starts it (its interface made), with its navigation
+// mesh from the cache and without.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "figures.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/input_state.h"
+#include "platform/navigation/navigation.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
 #include "repair/zub_block.h"
@@ -33,22 +35,42 @@ bool LoadRoad(kel::Scene& scene, kel::KeyValueStore& store, const Campaign& camp
   return true;
 }
 
-void BM_LoadRoadLongest(benchmark::State& state) {
-  Campaign campaign;
+// The campaign's road with the most blocks, and how many it has; false with the benchmark
+// skipped when the campaign cannot be read.
+bool Longest(benchmark::State& state, Campaign& campaign, int32_t& longest, size_t& most) {
   std::string error;
   if (!Campaign::Load(std::string(KELDRON_SOURCE_DIR) + "/assets/campaign.json", campaign, error))
-    return state.SkipWithError(error.c_str());
-  // The longest road: the most blocks.
-  int32_t longest = 1;
-  size_t most = 0;
+    return state.SkipWithError(error.c_str()), false;
+  longest = 1;
+  most = 0;
   for (int32_t road = 1; road <= static_cast<int32_t>(campaign.Levels().size()); ++road) {
     kel::KeyValueStore store;
     store.OpenInMemory();
     kel::Scene scene;
-    if (!LoadRoad(scene, store, campaign, road, error)) return state.SkipWithError(error.c_str());
+    if (!LoadRoad(scene, store, campaign, road, error)) return state.SkipWithError(error.c_str()), false;
     std::vector<ZUB_Block*> blocks;
     scene.FindAll<ZUB_Block>(blocks, true);
     if (blocks.size() > most) most = blocks.size(), longest = road;
+    scene.End();
+  }
+  return true;
+}
+
+// As load_road_ms and load_road_uncached_ms (bench/road_bench.cpp): a start after the first, with
+// the navigation mesh read from the game's mesh cache, or a first start, which builds it.
+void LoadRoadLongest(benchmark::State& state, bool cached, const char* figure) {
+  Campaign campaign;
+  int32_t longest = 1;
+  size_t most = 0;
+  if (!Longest(state, campaign, longest, most)) return;
+  std::string error;
+  test::TempDir cache;
+  if (cached) {
+    kel::KeyValueStore store;
+    store.OpenInMemory();
+    kel::Scene scene;
+    scene.System<kel::Navigation>().SetCacheFolder(cache.path());
+    if (!LoadRoad(scene, store, campaign, longest, error)) return state.SkipWithError(error.c_str());
     scene.End();
   }
   for (auto _ : state) {
@@ -58,6 +80,7 @@ void BM_LoadRoadLongest(benchmark::State& state) {
     kel::KeyValueStore store;
     store.Open(dir.Path("save.db"));
     kel::Scene scene;
+    if (cached) scene.System<kel::Navigation>().SetCacheFolder(cache.path());
     if (!LoadRoad(scene, store, campaign, longest, error)) return state.SkipWithError(error.c_str());
     scene.Frame(kDt);
     state.PauseTiming();
@@ -66,8 +89,15 @@ void BM_LoadRoadLongest(benchmark::State& state) {
   }
   state.counters["road"] = longest;
   state.counters["blocks"] = static_cast<double>(most);
-  kel::bench::FigureTime(state, "load_road_longest_ms", "ms");
+  kel::bench::FigureTime(state, figure, "ms");
 }
+
+void BM_LoadRoadLongest(benchmark::State& state) { LoadRoadLongest(state, true, "load_road_longest_ms"); }
 BENCHMARK(BM_LoadRoadLongest)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadRoadLongestUncached(benchmark::State& state) {
+  LoadRoadLongest(state, false, "load_road_longest_uncached_ms");
+}
+BENCHMARK(BM_LoadRoadLongestUncached)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

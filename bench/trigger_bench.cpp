@@ -108,9 +108,9 @@ void BM_LoadTriggers4000(benchmark::State& state) {
     }
     state.PauseTiming();
     const auto begun = std::chrono::steady_clock::now();
-    std::vector<LevelProblem> problems;
-    std::string load_error;
-    if (!LevelCheck::CheckFile(path, problems, load_error)) return state.SkipWithError(load_error.c_str());
+    std::vector<kel::LoadError> problems;
+    kel::LoadError load_error;
+    if (!LevelCheck::CheckFile(path, problems, load_error)) return state.SkipWithError(load_error.ToString().c_str());
     check_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
     state.ResumeTiming();
   }

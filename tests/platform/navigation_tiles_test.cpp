@@ -1,10 +1,11 @@
 // The tiled navigation mesh: the shipped levels are small enough to be one tile (built as they
-// always were), and a long street is built in tiles joined into one mesh that reaches every block
+// always were; the campaign's longer roads aside), and a long street is built in tiles joined into one mesh that reaches every block
 // and every point the bots walk to.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ TEST(NavigationTiles, EveryShippedLevelIsOneTile) {
   int meshes = 0;
   for (const auto& entry : fs::directory_iterator(std::string(KELDRON_SOURCE_DIR) + "/assets/levels")) {
     if (entry.path().extension() != ".json") continue;
+    // The campaign's later roads (road_02.json ...) are longer and may be tiled: they were never
+    // built another way, and the campaign's tests play every one of them to its win.
+    if (std::regex_match(entry.path().filename().string(), std::regex("road_[0-9]+\\.json"))) continue;
     SCOPED_TRACE(entry.path().filename().string());
     Level level;
     LoadError error;
