@@ -50,6 +50,9 @@ ZUB_Piece* ZUB_Piece::TakeCopy() {
 
 void ZUB_Piece::OnCopyBack(ZUB_PullItemObserver* observer) {
   observer->EVT_ON_DEACTIVATE.Unsubscribe<&ZUB_Piece::OnCopyBack>(this);
+  // A copy that flew into this slot lands here, below it; one sent to a target lands in the world.
+  const ZUB_Piece* copy = observer->Owner().GetComponent<ZUB_Piece>();
+  if (copy && !copy->InWorld()) EVT_PIECE_IN.Raise(this);
 }
 
 void ZUB_Piece::Activate(kel::Transform& src) {
@@ -78,6 +81,7 @@ void ZUB_Piece::Deactivate(kel::Transform& trg) {
     copy->StartFall(trg, 4.0f, 1.0f);
     if (auto* observer = copy->Owner().GetComponent<ZUB_PullItemObserver>())
       observer->EVT_ON_DEACTIVATE.Subscribe<&ZUB_Piece::OnCopyBack>(this);
+    EVT_PIECE_OUT.Raise(this);
   }
   Owner().SetActive(false);
 }

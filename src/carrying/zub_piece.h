@@ -2,6 +2,7 @@
 #include "core/zub_pull.h"
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
+#include "platform/compose/event.h"
 #include "platform/scene/transform.h"
 
 /// One lump of material. As a heap slot it is a fixed place on the worker, shown while it holds a
@@ -12,6 +13,10 @@
 /// flight) and in its parent's coordinates otherwise (a local flight, which follows the target).
 class ZUB_Piece : public kel::Component {
  public:
+  /// Raised on a heap slot when the copy flying into it lands.
+  kel::Event<ZUB_Piece*> EVT_PIECE_IN;
+  /// Raised on a heap slot when it empties and its copy sets off towards the target.
+  kel::Event<ZUB_Piece*> EVT_PIECE_OUT;
   kel::Ref<ZUB_Pull> _pull;
   kel::Ref<kel::Transform> _parent;
   kel::Ref<kel::Transform> _transform;

@@ -106,14 +106,15 @@ void ZUB_GUI::ShowBought(const kel::Ref<kel::SceneObject>& bot, const kel::Ref<k
 }
 
 void ZUB_GUI::Buy(int32_t price, const kel::Ref<kel::SceneObject>& bot, const kel::Ref<kel::SceneObject>& max,
-                  const kel::Ref<kel::SceneObject>& btn, const char* save_name) {
+                  const kel::Ref<kel::SceneObject>& btn, const char* save_name, int32_t number) {
   ZUB_Storage* storage = _storage.Get();
   if (!storage || storage->MONEY() < price) return;
   storage->MONEY(storage->MONEY() - price);
   ShowBought(bot, max, btn);
   storage->Save(save_name, 0);
+  EVT_BOT_BUY.Raise(number);
 }
 
-void ZUB_GUI::OnBuyBot1() { Buy(kBot1Price, BOT_1, MAX_1, BTN_1, "BOT_1"); }
+void ZUB_GUI::OnBuyBot1() { Buy(kBot1Price, BOT_1, MAX_1, BTN_1, "BOT_1", 1); }
 
-void ZUB_GUI::OnBuyBot2() { Buy(kBot2Price, BOT_2, MAX_2, BTN_2, "BOT_2"); }
+void ZUB_GUI::OnBuyBot2() { Buy(kBot2Price, BOT_2, MAX_2, BTN_2, "BOT_2", 2); }

@@ -6,6 +6,7 @@
 #include "core/zub_storage.h"
 #include "platform/compose/signal_bus.h"
 #include "platform/scene/component.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/text_label.h"
 #include "core/izub_display.h"
@@ -18,6 +19,8 @@
 /// `_BACK_TAB_1` and `_BACK_TAB_2` (shown while their tab is not selected) select their tab.
 class ZUB_GUI : public kel::Component, public IZUB_Display {
  public:
+  /// Raised after a bot was bought and shown, with its number (1 or 2).
+  kel::Event<int32_t> EVT_BOT_BUY;
   static constexpr int32_t kBot1Price = 120;
   static constexpr int32_t kBot2Price = 180;
 
@@ -61,7 +64,7 @@ class ZUB_GUI : public kel::Component, public IZUB_Display {
 
  private:
   void Buy(int32_t price, const kel::Ref<kel::SceneObject>& bot, const kel::Ref<kel::SceneObject>& max,
-           const kel::Ref<kel::SceneObject>& btn, const char* save_name);
+           const kel::Ref<kel::SceneObject>& btn, const char* save_name, int32_t number);
   static void ShowBought(const kel::Ref<kel::SceneObject>& bot, const kel::Ref<kel::SceneObject>& max,
                          const kel::Ref<kel::SceneObject>& btn);
   template <auto Method>

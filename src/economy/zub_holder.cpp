@@ -41,7 +41,11 @@ void ZUB_Holder::Pay(ZUB_Unit* unit) {
   _num += c;
   ShowPaid();
   if (kel::Image* bar = _bar.Get()) bar->SetFillAmount(static_cast<float>(_num) / static_cast<float>(NUM_NEED));
-  if (_num == NUM_NEED) Finish();
+  EVT_HOLDER_PAY.Raise(c);
+  if (_num == NUM_NEED) {
+    EVT_HOLDER_UNLOCK.Raise();
+    Finish();
+  }
 }
 
 void ZUB_Holder::Finish() {

@@ -6,6 +6,7 @@
 #include "core/zub_storage.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/component.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
@@ -16,6 +17,10 @@
 /// that again at once at every later start. Partial payment lives in memory only.
 class ZUB_Holder : public kel::Component {
  public:
+  /// Raised after each payment with the amount taken (not by a holder restored as paid).
+  kel::Event<int32_t> EVT_HOLDER_PAY;
+  /// Raised once when the last of the price is paid, before the holder opens what it holds.
+  kel::Event<> EVT_HOLDER_UNLOCK;
   std::string SAVE_NAME;
   int32_t NUM_NEED = 0;
   int32_t NUM_PER_SECOND = 0;

@@ -9,4 +9,5 @@ void ZUB_PickUp::OnTake(ZUB_Stuf* stuf) {
   ZUB_Storage* storage = _storage.Get();
   if (!storage || !stuf) return;
   storage->MONEY(storage->MONEY() + stuf->GetNum());
+  EVT_PICK_UP.Raise(this, stuf->GetNum());
 }

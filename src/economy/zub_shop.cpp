@@ -75,6 +75,7 @@ void ZUB_Shop::OnClick() {
   Upgrade(level.VAL);
   Refresh();
   storage->Save(SAVE_NAME, _current_level);
+  EVT_SHOP_BUY.Raise();
 }
 
 void ZUB_Shop::OnValidate() {

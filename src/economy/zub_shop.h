@@ -9,6 +9,7 @@
 #include "economy/zub_upgrade_level.h"
 #include "platform/compose/signal_bus.h"
 #include "platform/scene/component.h"
+#include "platform/compose/event.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
@@ -18,6 +19,8 @@
 /// level under `_SAVE_NAME`, which the station applies again at its next start.
 class ZUB_Shop : public kel::Component {
  public:
+  /// Raised after a level was bought and handed to the upgradeable objects.
+  kel::Event<> EVT_SHOP_BUY;
   std::string SAVE_NAME;
   /// Objects upgraded; an entry found without an upgradeable component is cleared.
   std::vector<kel::Ref<kel::SceneObject>> UGRADE;

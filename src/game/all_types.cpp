@@ -6,6 +6,7 @@
 #include "devtools/devtools_types.h"
 #include "economy/economy_types.h"
 #include "economy/zub_gui.h"
+#include "feel/feel_types.h"
 #include "game/main_installer.h"
 #include "game/platform_types.h"
 #include "prototype/prototype_types.h"
@@ -51,6 +52,7 @@ void RegisterAllTypes(Registry& registry) {
   RegisterCoreTypes(registry);
   RegisterDevtoolsTypes(registry);
   RegisterEconomyTypes(registry);
+  RegisterFeelTypes(registry);
   RegisterPlatformTypes(registry);
   RegisterPrototypeTypes(registry);
   RegisterRepairTypes(registry);

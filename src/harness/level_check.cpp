@@ -6,6 +6,7 @@
 #include "game/main_installer.h"
 #include "harness/level_rules.h"
 #include "platform/app/app_extensions.h"
+#include "feel/sound_table_check.h"
 #include "platform/app/options.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/source_map.h"
@@ -53,11 +54,15 @@ int LevelCheck::Run(const std::vector<std::string>& files) {
   size_t bad_files = 0;
   size_t levels = 0;
   size_t campaigns = 0;
+  size_t tables = 0;
   const auto check_level = [&](const std::string& file, int64_t game_version) {
     std::vector<kel::LoadError> problems;
     kel::LoadError load_error;
-    ++levels;
-    const bool loaded = CheckFile(file, problems, load_error, game_version);
+    const bool table = sound_table_check::IsSoundTable(file);
+    ++(table ? tables : levels);
+    // A sound table is checked against the game's events and the sound files beside it.
+    const bool loaded = table ? sound_table_check::CheckFile(file, problems, load_error)
+                              : CheckFile(file, problems, load_error, game_version);
     // A fault in a prefab the level uses: the line names the level first.
     if (!loaded) std::printf("%s%s\n", load_error.file == file ? "" : (file + ": ").c_str(), load_error.ToString().c_str());
     for (const kel::LoadError& p : problems) std::printf("%s\n", p.ToString().c_str());
@@ -84,6 +89,10 @@ int LevelCheck::Run(const std::vector<std::string>& files) {
   }
   std::string what = std::to_string(levels) + " level" + (levels == 1 ? "" : "s");
   if (campaigns > 0) what = std::to_string(campaigns) + " campaign" + (campaigns == 1 ? " and " : "s and ") + what;
+  if (tables > 0) {
+    const std::string these = std::to_string(tables) + " sound table" + (tables == 1 ? "" : "s");
+    what = levels == 0 && campaigns == 0 ? these : what + " and " + these;
+  }
   if (problem_count == 0) {
     std::printf("keldron: checked %s: no problems\n", what.c_str());
   } else {

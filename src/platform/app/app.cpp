@@ -17,6 +17,7 @@
 #include "platform/app/gui_hooks.h"
 #include "platform/app/options.h"
 #include "platform/app/quit_signal.h"
+#include "platform/app/running_platform.h"
 #include "platform/app/window.h"
 #include "platform/app/window_input.h"
 #include "platform/content/asset_files.h"
@@ -352,6 +353,8 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
     }
     ReplayRecorder recorder;
     if (!options.record.empty()) run.recorder = &recorder;
+    // Start calls that open devices for the player (sound, vibration) ask whether there is one.
+    scene.System<RunningPlatform>().SetWindowed(window != nullptr);
     for (const auto& call : extensions.on_start) call(scene, options);
     RunFrames(run);
     code = run.code;

@@ -16,9 +16,14 @@ class RunningPlatform : public SceneSystem {
   void SetPhone(bool phone) { _phone = phone; }
   /// True when this build is for Android or iPhone.
   static bool BuiltForPhone();
+  /// True when the run draws in a window for a player (set before the start calls run); false in
+  /// headless runs, which open no sound card and no vibration motor.
+  bool IsWindowed() const { return _windowed; }
+  void SetWindowed(bool windowed) { _windowed = windowed; }
 
  private:
   bool _phone;
+  bool _windowed = false;
 };
 
 }  // namespace kel

@@ -54,6 +54,7 @@ in vec4 v_light;
 uniform sampler2D u_tex;
 uniform sampler2DShadow u_shadow;
 uniform vec4 u_paint_ref;   // reference colour of a paint texture
+uniform vec4 u_paint_clean; // a paint texture drawn cleaner than it is: the colour, and how far (a)
 uniform vec3 u_light_dir;   // the way the light travels
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
@@ -102,6 +103,8 @@ void main() {
   float stain = smoothstep(0.55, 0.8, Noise(v_world.xz * 1.7 + 3.1));
   vec3 dirty = t.rgb * (0.72 + 0.56 * grit) * mix(1.0, 0.7, stain);
   t.rgb = mix(t.rgb * 1.08, dirty, dirt);
+  // A finished stage fades what dirt is left into its clean colour (a drawing matter only).
+  t.rgb = mix(t.rgb, u_paint_clean.rgb * 1.08, u_paint_clean.a);
 #endif
   base *= t;
 #endif

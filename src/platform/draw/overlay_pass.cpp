@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/interface_layout.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/screen_overlay.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 
@@ -114,6 +115,30 @@ glm::vec4 PressedTint(const SceneObject& o, const std::vector<const Button*>& pr
   return tint;
 }
 
+// The code-drawn interface (platform/ui/screen_overlay.h), over the interface elements.
+void DrawOverlay(const ScreenOverlay& overlay, SpriteBatch& sprites, Textures& textures,
+                 std::vector<GlyphQuad>& glyphs) {
+  Font* font = Font::Interface();
+  for (const auto& layer : overlay.Layers()) {
+    for (const OverlayShape& s : layer->Shapes()) {
+      if (s.kind == OverlayShape::Kind::quad) {
+        const Vec3 corners[4] = {Vec3(s.corners[0], 0.0f), Vec3(s.corners[1], 0.0f), Vec3(s.corners[2], 0.0f),
+                                 Vec3(s.corners[3], 0.0f)};
+        sprites.Quad(0, corners, Vec2(0.0f), Vec2(1.0f), Rgba(s.color), s.half_size, s.radius, SpriteMode::rect,
+                     s.ring);
+      } else if (font && !s.text.empty()) {
+        glyphs.clear();
+        const float width = font->Layout(s.text, s.size, glyphs);
+        const float x = s.align < 0 ? s.at.x : s.align > 0 ? s.at.x - width : s.at.x - width * 0.5f;
+        const Vec3 origin(x, s.at.y - s.size * 0.5f, 0.0f);
+        const uint32_t atlas = textures.FontAtlas(*font);
+        if (s.outline.a > 0.0f) Text(sprites, atlas, glyphs, origin, Vec3(1, 0, 0), Vec3(0, 1, 0), Rgba(s.outline), kOutlineEdge);
+        Text(sprites, atlas, glyphs, origin, Vec3(1, 0, 0), Vec3(0, 1, 0), Rgba(s.color), Font::kEdge);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view_proj, SpriteBatch& sprites,
@@ -157,6 +182,7 @@ void DrawInterface(Scene& scene, SpriteBatch& sprites, Textures& textures, Vec2 
   }
   for (const InterfaceLayout::Element& e : scene.System<InterfaceLayout>().Compute())
     DrawElement(sprites, textures, glyphs, screen, e, PressedTint(e.rect->Owner(), pressed, chain));
+  if (const ScreenOverlay* overlay = scene.FindSystem<ScreenOverlay>()) DrawOverlay(*overlay, sprites, textures, glyphs);
   sprites.Flush(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
 }
 

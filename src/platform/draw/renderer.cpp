@@ -9,6 +9,7 @@
 
 #include "platform/log/log.h"
 #include "platform/paint/paintable_surface.h"
+#include "platform/render/paint_look.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/draw/gl_program.h"
@@ -41,6 +42,7 @@ struct Item {
   shaders::MeshKind kind;
   bool transparent, casts, visible;
   glm::vec4 paint_ref;
+  glm::vec4 paint_clean;  // the clean colour (linear) and how far towards it (platform/render/paint_look.h)
   float depth;
 };
 
@@ -49,6 +51,7 @@ struct Batch {
   uint32_t texture;
   shaders::MeshKind kind;
   glm::vec4 paint_ref;
+  glm::vec4 paint_clean;
   size_t range;
 };
 
@@ -104,7 +107,7 @@ struct RendererParts {
     for (const Item* it : order) {
       if (batches.empty() || batches.back().texture != it->texture) {
         meshes.BeginRange();
-        batches.push_back({it->texture, it->kind, it->paint_ref, range_count++});
+        batches.push_back({it->texture, it->kind, it->paint_ref, it->paint_clean, range_count++});
       }
       meshes.Add(it->slot);
     }
@@ -114,7 +117,10 @@ struct RendererParts {
     for (const Batch& b : batches) {
       GlProgram& program = mesh[static_cast<int>(b.kind)];
       program.Use();
-      if (b.kind == shaders::MeshKind::paint) program.Set("u_paint_ref", b.paint_ref);
+      if (b.kind == shaders::MeshKind::paint) {
+        program.Set("u_paint_ref", b.paint_ref);
+        program.Set("u_paint_clean", b.paint_clean);
+      }
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures.White());
       meshes.Draw(meshes.RangeAt(b.range));
@@ -235,6 +241,12 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
         item.kind = shaders::MeshKind::paint;
         item.paint_ref = Linear(surface->color);
         item.paint_ref.w = 1.0f;
+        if (const PaintLook* look = scene.FindSystem<PaintLook>()) {
+          if (const PaintLook::Clean* clean = look->Find(surface->Id())) {
+            item.paint_clean = Linear(clean->color);
+            item.paint_clean.w = clean->amount;
+          }
+        }
         color = glm::vec4(1.0f, 1.0f, 1.0f, r->color.a);
       }
     } else if (!r->texture.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/input/input_state.h"
 #include "platform/ui/button.h"
 #include "platform/ui/interface_layout.h"
+#include "platform/ui/screen_overlay.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kel {
@@ -79,10 +80,13 @@ void InterfaceEvents::AfterInput(float) {
     if (!input.MouseHeld(MouseButton::left)) Release(_last);
   }
 
+  // Code-drawn interface (a settings panel) holds the pointer too; its owner reads the touch.
+  const ScreenOverlay* overlay = _scene.FindSystem<ScreenOverlay>();
+  const auto over = [&](Vec2 p) { return HitTest(p) != nullptr || (overlay && overlay->Hit(p)); };
   if (input.TouchCount() > 0) {
-    _over = HitTest(input.GetTouch(0).position) != nullptr;
+    _over = over(input.GetTouch(0).position);
   } else if (input.MouseHeld(MouseButton::left) || input.MouseWentUp(MouseButton::left)) {
-    _over = HitTest(input.MousePosition()) != nullptr;
+    _over = over(input.MousePosition());
   } else {
     _over = false;
   }
