@@ -56,7 +56,7 @@ void SettingsPanel::Attach() {
   Layout(_scene.System<kel::InputState>().ScreenSize());
 }
 
-Rect SettingsPanel::RectOf(Control control, Vec2 screen) const {
+Rect SettingsPanel::RectOf(Control control, Vec2 screen, bool open) {
   const Frame f = FrameFor(screen);
   const float s = f.s;
   switch (control) {
@@ -67,16 +67,16 @@ Rect SettingsPanel::RectOf(Control control, Vec2 screen) const {
     case Control::sound:
     case Control::music:
     case Control::vibration: {
-      if (!_open) return {};
+      if (!open) return {};
       const int row = static_cast<int>(control) - static_cast<int>(Control::sound);
       const float y = f.Top() - (250.0f + 150.0f * static_cast<float>(row)) * s;
       return Around(Vec2(f.Centre().x, y), Vec2((kCard.x - 80.0f) * s, kRowHeight * s));
     }
     case Control::done:
-      if (!_open) return {};
+      if (!open) return {};
       return Around(Vec2(f.Centre().x, f.Bottom() + 115.0f * s), Vec2(380.0f * s, 124.0f * s));
     case Control::backdrop:
-      return _open ? Rect{0.0f, 0.0f, screen.x, screen.y} : Rect{};
+      return open ? Rect{0.0f, 0.0f, screen.x, screen.y} : Rect{};
     case Control::none:
       break;
   }

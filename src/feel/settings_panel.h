@@ -32,8 +32,11 @@ class SettingsPanel : public kel::SceneSystem {
 
   bool IsOpen() const { return _open; }
   const FeelSettings& Settings() const { return _settings; }
-  /// Where a control stands on a screen of `screen` pixels (an empty rectangle when not shown).
-  kel::Rect RectOf(Control control, kel::Vec2 screen) const;
+  /// Where a control stands on a screen of `screen` pixels, with the panel open or closed (an
+  /// empty rectangle where it is not shown).
+  static kel::Rect RectOf(Control control, kel::Vec2 screen, bool open);
+  /// The same as the panel stands now.
+  kel::Rect RectOf(Control control, kel::Vec2 screen) const { return RectOf(control, screen, _open); }
   /// Acts as a tap on `control` does.
   void Tap(Control control);
 

@@ -49,8 +49,8 @@ void Start(kel::Scene& scene, const kel::AppOptions& options) {
   const std::string capture = options.Value("--audio-capture");
   if (scene.System<kel::RunningPlatform>().IsWindowed()) {
     std::string error;
-    if (!muted && !audio.OpenDevice(error)) kel::log::Warning("no sound: " + error);
-    if (!haptics.Open(error)) kel::log::Info("no vibration: " + error);
+    if (!muted && !audio.OpenDevice(error)) kel::log::Info("no sound: " + error);
+    haptics.Open(error);  // most desktops have no motor: nothing to say about it
   } else if (!capture.empty()) {
     audio.StartCapture();
   }
@@ -71,11 +71,7 @@ void Start(kel::Scene& scene, const kel::AppOptions& options) {
     kel::log::Warning("the game runs silent: " + error);
   }
 
-  scene.System<GameSounds>().Attach();
-  scene.System<DirtFade>().Attach();
-  scene.System<MoneyRoll>().Attach();
-  scene.System<MoneyPops>().Attach();
-  scene.System<SettingsPanel>().Attach();
+  AttachFeel(scene);
 }
 
 bool End(kel::Scene& scene, const kel::AppOptions&) {
@@ -93,6 +89,14 @@ bool End(kel::Scene& scene, const kel::AppOptions&) {
 }
 
 }  // namespace
+
+void AttachFeel(kel::Scene& scene) {
+  scene.System<GameSounds>().Attach();
+  scene.System<DirtFade>().Attach();
+  scene.System<MoneyRoll>().Attach();
+  scene.System<MoneyPops>().Attach();
+  scene.System<SettingsPanel>().Attach();
+}
 
 std::string DefaultTable() { return kel::FindAssetFile("sounds/sounds.json"); }
 

@@ -10,8 +10,17 @@
 
 #include <string>
 
+#include "platform/scene/scene.h"
+
+namespace kel {
+class AppExtensions;
+}
+
 namespace feel {
 
+/// Gives a level that has begun its sound events, dirt fade, counting money, money pops and the
+/// settings panel (the start hook does this for every run, after the sound is set up).
+void AttachFeel(kel::Scene& scene);
 /// The default table: sounds/sounds.json in the assets folder.
 std::string DefaultTable();
 /// Declares the options and adds the calls that give each run its sound (once, at start-up).

@@ -2,10 +2,45 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "platform/audio/mixer.h"
 
 namespace kel {
 namespace {
+
+// True when the kernel lists a sound card for ALSA.
+bool AlsaHasCard() {
+  std::ifstream cards("/proc/asound/cards");
+  if (!cards) return false;
+  std::stringstream text;
+  text << cards.rdbuf();
+  return text.str().find("no soundcards") == std::string::npos && !text.str().empty();
+}
+
+// Whether to try at all, and which drivers: SDL_AUDIODRIVER when it names one; SDL's own order
+// where ALSA has a card; a sound server alone where one listens but there is no card (a
+// container); else none, since probing drivers without any hardware only fills the terminal
+// with the libraries' complaints.
+bool ChooseDrivers(std::string& error) {
+  if (std::getenv("SDL_AUDIODRIVER") || AlsaHasCard()) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ignored;
+  const auto listening = [&](const char* name) {
+    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / name, ignored);
+  };
+  const bool server = std::getenv("PULSE_SERVER") || listening("pulse/native") || listening("pipewire-0");
+  if (!server) {
+    error = "no sound card (SDL_AUDIODRIVER chooses a driver)";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
+  return true;
+}
 
 void Pull(void* user, Uint8* stream, int bytes) {
   auto* mixer = static_cast<Mixer*>(user);
@@ -20,6 +55,7 @@ AudioDevice::~AudioDevice() {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string& error) {
+  if (!ChooseDrivers(error)) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

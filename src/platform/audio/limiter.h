@@ -1,8 +1,11 @@
 #pragma once
 // The last stage of the mix: however many voices sound at once, what leaves the mixer stays
-// below full scale. The signal is delayed by a short look-ahead; the gain falls smoothly to what
-// the loudest sample in the look-ahead needs before that sample comes out, and recovers slowly
-// once it has passed. A final clamp below full scale catches what the smoothing leaves over.
+// below full scale. The signal is delayed by a short look-ahead. For each sample the gain it
+// needs is held at the smallest over the look-ahead, and that held gain is averaged over the
+// look-ahead: every held value in the average already counts the sample about to come out, so
+// the average never lets it past the ceiling, and the gain falls in a straight ramp, without a
+// click, before the peak arrives. It recovers slowly once the peak has passed. A final clamp
+// below full scale stands behind it all the same.
 
 #include <cstdint>
 #include <vector>
@@ -31,7 +34,7 @@ class Limiter {
 
  private:
   int _length;                 // look-ahead in samples
-  float _attack, _release;     // one-pole coefficients per sample
+  float _release;              // one-pole coefficient per sample of the recovery
   float _gain = 1.0f;
   std::vector<float> _delay;   // the look-ahead's samples, a ring
   int _at = 0;                 // where the next sample goes in the ring
@@ -41,6 +44,9 @@ class Limiter {
   std::vector<float> _queue_need;
   int _front = 0, _count = 0;
   int64_t _n = 0;              // samples taken in
+  // The last `_length` held gains, a ring, and their sum (the average's numerator).
+  std::vector<float> _held;
+  double _held_sum = 0.0;
 };
 
 }  // namespace kel

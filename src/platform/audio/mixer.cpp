@@ -81,7 +81,11 @@ void Mixer::StopAll() {
 }
 
 void Mixer::SetBusGain(AudioBus bus, float gain) {
-  if (std::isfinite(gain)) _bus_target[static_cast<size_t>(bus)] = std::clamp(gain, 0.0f, 4.0f);
+  if (!std::isfinite(gain)) return;
+  _bus_target[static_cast<size_t>(bus)] = std::clamp(gain, 0.0f, 4.0f);
+  // Before the first block there is nothing to ramp from: a bus switched off at the start is
+  // silent from its first sample.
+  if (_frames == 0) _bus_gain[static_cast<size_t>(bus)] = _bus_target[static_cast<size_t>(bus)];
 }
 
 void Mixer::MixVoice(Voice& v, float* out, int n) {

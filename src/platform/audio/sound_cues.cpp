@@ -76,6 +76,7 @@ void SoundCues::Raise(int cue, float amount) {
   if (cue < 0 || static_cast<size_t>(cue) >= _live.size()) return;
   Live& live = _live[static_cast<size_t>(cue)];
   ++live.counts.raised;
+  live.counts.amount += amount;
   if (live.cue.loop) {
     live.amount += amount;
     return;
@@ -99,8 +100,11 @@ void SoundCues::Raise(int cue, float amount) {
 }
 
 void SoundCues::Start(Live& live) {
+  // Drawn whether or not anything sounds, so every run draws alike.
+  const float r = NextRandom();
+  const float pitch = (live.cue.pitch_min + (live.cue.pitch_max - live.cue.pitch_min) * r) * live.streak;
+  live.counts.pitch = pitch;
   Audio* audio = _scene.FindSystem<Audio>();
-  const float r = NextRandom();  // drawn whether or not anything sounds, so every run draws alike
   if (!audio) return;
   std::vector<VoiceId>& voices = live.voices;
   std::erase_if(voices, [&](VoiceId v) { return !audio->Playing(v); });
@@ -108,7 +112,6 @@ void SoundCues::Start(Live& live) {
     audio->Stop(voices.front());
     voices.erase(voices.begin());
   }
-  const float pitch = (live.cue.pitch_min + (live.cue.pitch_max - live.cue.pitch_min) * r) * live.streak;
   if (const VoiceId v = audio->Play(live.cue.sound, live.cue.gain, pitch, live.cue.bus)) voices.push_back(v);
 }
 

@@ -23,10 +23,12 @@ namespace kel {
 
 class SoundCues : public SceneSystem {
  public:
-  /// How often an event was raised, and how often its sound started.
+  /// How often an event was raised, how often its sound started, at what pitch last, and how much.
   struct Counts {
     int64_t raised = 0;
     int64_t played = 0;
+    float pitch = 1.0f;
+    double amount = 0.0;  // everything raised, summed (loops: their amounts)
   };
 
   explicit SoundCues(Scene& scene);

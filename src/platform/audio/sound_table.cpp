@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "platform/audio/wav_file.h"
@@ -161,17 +160,13 @@ std::vector<SoundTableProblem> SoundTable::Check(const std::vector<std::string>&
   std::vector<SoundTableProblem> problems;
   for (const SoundCue& c : cues) {
     if (std::find(known_events.begin(), known_events.end(), c.event) == known_events.end())
-      problems.push_back({c.pointer, "\"" + c.event + "\" is not an event the game raises (keldron --sound-events lists them)"});
+      problems.push_back({c.pointer, "\"" + c.event + "\" is not an event the game raises (docs/sound.md lists them)"});
   }
-  std::set<std::string> bad;
   const auto check_sound = [&](const std::string& sound, const std::string& pointer) {
     SoundClip clip;
     std::string error;
-    if (bad.count(sound) || !LoadWavFile(sounds_folder + "/" + sound + ".wav", clip, error)) {
-      if (!bad.count(sound)) bad.insert(sound), error = "sound \"" + sound + "\": " + error;
-      else error = "sound \"" + sound + "\" cannot be used (above)";
-      problems.push_back({pointer, error});
-    }
+    if (!LoadWavFile(sounds_folder + "/" + sound + ".wav", clip, error))
+      problems.push_back({pointer, "sound \"" + sound + "\": " + error});
   };
   if (!music.empty()) check_sound(music, "/music/sound");
   for (const SoundCue& c : cues) check_sound(c.sound, c.pointer + "/sound");
