@@ -83,9 +83,10 @@ void Mixer::StopAll() {
 void Mixer::SetBusGain(AudioBus bus, float gain) {
   if (!std::isfinite(gain)) return;
   _bus_target[static_cast<size_t>(bus)] = std::clamp(gain, 0.0f, 4.0f);
-  // Before the first block there is nothing to ramp from: a bus switched off at the start is
-  // silent from its first sample.
-  if (_frames == 0) _bus_gain[static_cast<size_t>(bus)] = _bus_target[static_cast<size_t>(bus)];
+  // A bus with nothing on it has nothing to click: it switches at once, so a sound started on it
+  // right after is at the new level from its first sample.
+  const bool idle = std::none_of(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.clip && v.bus == bus; });
+  if (idle) _bus_gain[static_cast<size_t>(bus)] = _bus_target[static_cast<size_t>(bus)];
 }
 
 void Mixer::MixVoice(Voice& v, float* out, int n) {

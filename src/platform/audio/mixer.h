@@ -55,8 +55,8 @@ class Mixer {
   /// Stops every voice at once.
   void StopAll();
 
-  /// The level of a bus (0 switches it off), reached over a few milliseconds (at once before
-  /// anything is mixed).
+  /// The level of a bus (0 switches it off), reached over a few milliseconds (at once while
+  /// nothing plays on it).
   void SetBusGain(AudioBus bus, float gain);
   float BusGain(AudioBus bus) const { return _bus_target[static_cast<size_t>(bus)]; }
 
