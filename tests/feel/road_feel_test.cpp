@@ -76,7 +76,7 @@ struct Road {
     kel::Audio& audio = scene.System<kel::Audio>();
     audio.StartCapture();
     scene.System<kel::SoundCues>().Use(ShippedTable(), kSource + "/assets/sounds");
-    sound_run::AttachFeel(scene);
+    feel::AttachFeel(scene);
   }
   void Play(int frames) {
     for (int i = 0; i < frames; ++i) {
