@@ -13,8 +13,9 @@ using kel::Rect;
 using kel::Vec2;
 
 // Reference pixels (a 1080 x 1920 screen), scaled like the level's interface.
-constexpr float kGearRadius = 56.0f;
-constexpr Vec2 kGearFromCorner{84.0f, 96.0f};  // its centre, from the top right corner
+// The gear sits level with the money display, as tall as it and in its colours.
+constexpr float kGearRadius = 70.0f;
+constexpr Vec2 kGearFromCorner{100.0f, 110.0f};  // its centre, from the top right corner
 constexpr Vec2 kCard{820.0f, 800.0f};
 constexpr float kRowHeight = 140.0f;
 
@@ -26,6 +27,7 @@ constexpr Color kOff{0.76f, 0.72f, 0.67f, 1.0f};
 constexpr Color kOrange{0.97f, 0.6f, 0.2f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kShade{0.18f, 0.11f, 0.05f, 0.28f};
+constexpr Color kPill{0.2f, 0.14f, 0.1f, 0.6f};  // the money display's
 
 Rect Around(Vec2 centre, Vec2 size) { return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y}; }
 
@@ -62,7 +64,7 @@ Rect SettingsPanel::RectOf(Control control, Vec2 screen, bool open) {
   switch (control) {
     case Control::gear: {
       const Vec2 c(screen.x - kGearFromCorner.x * s, screen.y - kGearFromCorner.y * s);
-      return Around(c, Vec2(2.0f * (kGearRadius + 14.0f) * s));
+      return Around(c, Vec2(2.0f * (kGearRadius + 10.0f) * s));
     }
     case Control::sound:
     case Control::music:
@@ -95,17 +97,18 @@ SettingsPanel::Control SettingsPanel::HitAt(Vec2 point, Vec2 screen) const {
 }
 
 void SettingsPanel::Tap(Control control) {
-  bool changed = false;
+  bool* flip = nullptr;
   switch (control) {
     case Control::gear: _open = !_open; break;
-    case Control::sound: _settings.sound = !_settings.sound, changed = true; break;
-    case Control::music: _settings.music = !_settings.music, changed = true; break;
-    case Control::vibration: _settings.vibration = !_settings.vibration, changed = true; break;
+    case Control::sound: flip = &_settings.sound; break;
+    case Control::music: flip = &_settings.music; break;
+    case Control::vibration: flip = &_settings.vibration; break;
     case Control::done:
     case Control::backdrop: _open = false; break;
     case Control::none: return;
   }
-  if (changed) {
+  if (flip) {
+    *flip = !*flip;
     _settings.Apply(_scene);
     if (kel::KeyValueStore* store = _scene.Store()) _settings.Save(*store);
   }
@@ -191,16 +194,17 @@ void SettingsPanel::Layout(Vec2 screen) {
     l.Text("Done", done.Center(), 56.0f * s, kWhite, 0, Color{0.55f, 0.28f, 0.05f, 0.6f});
   }
 
-  // The gear: a cream disc like the money display's, a brown cog with eight teeth on it.
+  // The gear: a dark disc like the money display's, a white cog with eight teeth on it.
   const Rect gear = RectOf(Control::gear, screen);
   const Vec2 c = gear.Center();
   const float r = kGearRadius * s;
   l.HitArea(gear);
-  l.Disc(c + Vec2(0.0f, -5.0f * s), r, kShade);
-  l.Disc(c, r, tint(Control::gear, kCream));
-  const Color cog = tint(Control::gear, kBrown);
-  for (int i = 0; i < 4; ++i)  // each bar through the middle makes two opposite teeth
-    l.TurnedRect(c, Vec2(r * 0.3f, r * 1.46f), 45.0f * static_cast<float>(i), cog, r * 0.06f);
-  l.Disc(c, r * 0.54f, cog);
-  l.Disc(c, r * 0.22f, tint(Control::gear, kCream));
+  l.Disc(c, r, tint(Control::gear, kPill));
+  const Color cog = held && _pressed == Control::gear ? Color{0.85f, 0.85f, 0.85f, 1.0f} : kWhite;
+  for (int i = 0; i < 8; ++i) {
+    const float a = 45.0f * static_cast<float>(i) * kel::kDegToRad;
+    const Vec2 at = c + Vec2(std::cos(a), std::sin(a)) * (r * 0.5f);
+    l.TurnedRect(at, Vec2(r * 0.22f, r * 0.26f), 45.0f * static_cast<float>(i), cog, r * 0.04f);
+  }
+  l.Rect(Around(c, Vec2(r * 0.84f)), cog, r * 0.42f, r * 0.2f);  // the body, a ring round the hole
 }

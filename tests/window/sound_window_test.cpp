@@ -117,11 +117,12 @@ TEST(Window, TheGearOpensTheSettingsPanel) {
   ASSERT_TRUE(test::LoadPng(shot, img));
   // Screen rectangles are from the bottom left; the picture's rows from the top.
   const auto top = [&](const kel::Rect& r) { return static_cast<int>(screen.y - r.y - r.height); };
-  const int cream[3] = {255, 248, 231}, brown[3] = {87, 56, 31};
+  const int cream[3] = {255, 248, 231}, white[3] = {255, 255, 255};
   const kel::Vec2 g = gear.Center();
   const int gx = static_cast<int>(g.x), gy = static_cast<int>(screen.y - g.y);
-  EXPECT_LT(test::Distance(img, gx - 2, gy - 2, gx + 2, gy + 2, cream), 12) << "the gear's hole";
-  EXPECT_LT(test::Distance(img, gx + 16, gy - 2, gx + 19, gy + 2, brown), 12) << "its cog";
+  const int ring = static_cast<int>(gear.width * 0.16f);  // the cog's body, between its hole and its teeth
+  EXPECT_LT(test::Distance(img, gx + ring - 1, gy - 1, gx + ring + 1, gy + 1, white), 12) << "the gear's white cog";
+  EXPECT_GT(test::Distance(img, gx - 1, gy - 1, gx + 1, gy + 1, white), 100) << "and its hole";
   for (const SettingsPanel::Control c : {SettingsPanel::Control::sound, SettingsPanel::Control::music,
                                          SettingsPanel::Control::vibration}) {
     const kel::Rect row = SettingsPanel::RectOf(c, screen, true);
