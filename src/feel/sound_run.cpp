@@ -64,11 +64,11 @@ void Start(kel::Scene& scene, const kel::AppOptions& options) {
   // A table that cannot be read leaves the game silent, with one message naming the file.
   const std::string table_path = options.Has("--sounds") ? options.Value("--sounds") : DefaultTable();
   kel::SoundTable table;
-  std::string error;
-  if (kel::SoundTable::LoadFile(table_path, table, error)) {
+  kel::LoadError table_error;
+  if (kel::SoundTable::LoadFile(table_path, table, table_error)) {
     cues.Use(table, std::filesystem::path(table_path).parent_path().string());
   } else {
-    kel::log::Warning("the game runs silent: " + error);
+    kel::log::Warning("the game runs silent: " + table_error.ToString());
   }
 
   AttachFeel(scene);

@@ -22,11 +22,11 @@ bool IsSoundTable(const std::string& path) {
   return true;
 }
 
-bool CheckFile(const std::string& path, std::vector<kel::SoundTableProblem>& problems, std::string& load_error) {
+bool CheckFile(const std::string& path, std::vector<kel::LoadError>& problems, kel::LoadError& load_error) {
   kel::SoundTable table;
   if (!kel::SoundTable::LoadFile(path, table, load_error)) return false;
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  for (kel::SoundTableProblem& p : table.Check(kel::SoundCues::DeclaredNames(), folder.empty() ? "." : folder))
+  for (kel::LoadError& p : table.Check(kel::SoundCues::DeclaredNames(), folder.empty() ? "." : folder))
     problems.push_back(std::move(p));
   return true;
 }

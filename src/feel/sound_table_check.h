@@ -14,6 +14,6 @@ namespace sound_table_check {
 bool IsSoundTable(const std::string& path);
 /// Reads and checks the table: false with `load_error` set when it cannot be read at all;
 /// otherwise its problems are appended to `problems`.
-bool CheckFile(const std::string& path, std::vector<kel::SoundTableProblem>& problems, std::string& load_error);
+bool CheckFile(const std::string& path, std::vector<kel::LoadError>& problems, kel::LoadError& load_error);
 
 }  // namespace sound_table_check

@@ -42,8 +42,8 @@ const std::string kSource = KELDRON_SOURCE_DIR;
 // Every event the game raises, each playing the shipped table's sound for it.
 kel::SoundTable ShippedTable() {
   kel::SoundTable table;
-  std::string error;
-  EXPECT_TRUE(kel::SoundTable::LoadFile(kSource + "/assets/sounds/sounds.json", table, error)) << error;
+  kel::LoadError error;
+  EXPECT_TRUE(kel::SoundTable::LoadFile(kSource + "/assets/sounds/sounds.json", table, error)) << error.ToString();
   return table;
 }
 
@@ -64,11 +64,11 @@ struct Road {
     kel::LoadError error;
     EXPECT_TRUE(kel::SceneLoader::LoadFile(scene, kSource + "/" + test::kPlaythroughLevel, error)) << error.ToString();
     kel::ReplayScript script;
-    std::string why;
+    kel::LoadError why;
     if (replay_text.empty()) {
-      EXPECT_TRUE(kel::ReplayScript::LoadFile(kSource + "/" + test::kPlaythroughReplay, script, why)) << why;
+      EXPECT_TRUE(kel::ReplayScript::LoadFile(kSource + "/" + test::kPlaythroughReplay, script, why)) << why.ToString();
     } else {
-      EXPECT_TRUE(kel::ReplayScript::LoadText(replay_text, "taps.json", script, why)) << why;
+      EXPECT_TRUE(kel::ReplayScript::LoadText(replay_text, "taps.json", script, why)) << why.ToString();
     }
     replay = &scene.System<kel::Replay>();
     replay->Start(std::move(script));

@@ -175,7 +175,7 @@ TEST(SoundRun, BadSoundDataGetsOneMessageNamingTheFileAndCheckRefusesATableTheGa
   };
   for (const Case& c : {Case{"broken.json", "[warning] sound \"coin\" is left silent: " + dir.Path("coin.wav") + ": no format chunk"},
                         Case{"typo.json", "[warning] the game runs silent: " + dir.Path("typo.json") +
-                                              ": /events/coin_picked_up/gian: unknown entry"}}) {
+                                              ": at /events/coin_picked_up/gian: unknown entry"}}) {
     std::string out;
     const int status = test::RunProgram({KELDRON_BINARY, "--headless", "--frames", "5", "--save", dir.Path(c.table + ".db"),
                                          "--sounds", dir.Path(c.table)},
@@ -186,14 +186,14 @@ TEST(SoundRun, BadSoundDataGetsOneMessageNamingTheFileAndCheckRefusesATableTheGa
   std::string out;
   EXPECT_NE(test::RunProgram({KELDRON_BINARY, "--check", dir.Path("unknown.json")}, out), 0) << out;
   EXPECT_NE(out.find(dir.Path("unknown.json") +
-                     ": /events/coin_pick: \"coin_pick\" is not an event the game raises (docs/sound.md lists them)"),
+                     ": at /events/coin_pick: \"coin_pick\" is not an event the game raises (docs/sound.md lists them)"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(dir.Path("unknown.json") + ": /events/win/sound: sound \"fanfare\": " + dir.Path("fanfare.wav") +
+  EXPECT_NE(out.find(dir.Path("unknown.json") + ": at /events/win/sound: sound \"fanfare\": " + dir.Path("fanfare.wav") +
                      ": cannot be opened"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(": /events/coin_pick/sound: sound \"coin\": "), std::string::npos) << "the broken coin too\n" << out;
+  EXPECT_NE(out.find(": at /events/coin_pick/sound: sound \"coin\": "), std::string::npos) << "the broken coin too\n" << out;
   EXPECT_EQ(test::RunProgram({KELDRON_BINARY, "--check", kSource + "/assets/sounds/sounds.json"}, out), 0) << out;
 }
 

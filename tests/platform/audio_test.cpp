@@ -225,12 +225,12 @@ TEST(WavFile, RefusesABrokenFileWithOneLineNamingIt) {
 
 TEST(SoundTable, ReadsEveryEntryAndNamesItsSounds) {
   kel::SoundTable t;
-  std::string error;
+  kel::LoadError error;
   ASSERT_TRUE(kel::SoundTable::Parse(R"({"music": {"sound": "calm", "gain": 0.3},
     "events": {"coin": {"sound": "ding", "gain": 0.8, "pitch": [0.9, 1.1], "min_interval": 0.05, "max_voices": 3,
                         "streak": {"step": 0.1, "max": 1.5, "within": 0.5}, "vibrate": 40},
                "paint": {"sound": "scrape", "loop": true, "full": 200, "pitch": 1.2, "bus": "music"},
-               "again": {"sound": "ding"}}})", "t.json", t, error)) << error;
+               "again": {"sound": "ding"}}})", "t.json", t, error)) << error.ToString();
   ASSERT_EQ(t.cues.size(), 3u);
   const kel::SoundCue& coin = t.cues[1].event == "coin" ? t.cues[1] : t.cues[0];
   EXPECT_EQ(coin.sound, "ding");
@@ -251,29 +251,29 @@ TEST(SoundTable, RefusesWhatItDoesNotKnowAndValuesOfTheWrongKind) {
     const char* message;
   };
   const Case cases[] = {
-      {"[1]", "t.json: must be an object"},
-      {"{\"sounds\": {}}", "t.json: /sounds: unknown entry"},
-      {"{\"events\": {\"coin\": {\"sound\": \"ding\", \"gian\": 1}}}", "t.json: /events/coin/gian: unknown entry"},
-      {"{\"events\": {\"coin\": {\"gain\": 1}}}", "t.json: /events/coin: needs a \"sound\""},
+      {"[1]", "t.json: at /: must be an object"},
+      {"{\"sounds\": {}}", "t.json: at /sounds: unknown entry"},
+      {"{\"events\": {\"coin\": {\"sound\": \"ding\", \"gian\": 1}}}", "t.json: at /events/coin/gian: unknown entry"},
+      {"{\"events\": {\"coin\": {\"gain\": 1}}}", "t.json: at /events/coin: needs a \"sound\""},
       {"{\"events\": {\"coin\": {\"sound\": \"../x\"}}}",
-       "t.json: /events/coin/sound: \"../x\" must be a plain name, without a folder or a leading dot"},
-      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"gain\": 9}}}", "t.json: /events/coin/gain: must be a number from 0 to 4"},
-      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"pitch\": [1]}}}", "t.json: /events/coin/pitch: must be a number or [lowest, highest]"},
-      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"loop\": 1}}}", "t.json: /events/coin/loop: must be true or false"},
-      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"bus\": \"voice\"}}}", "t.json: /events/coin/bus: must be \"effects\" or \"music\""},
-      {"{\"events\": {\"a/b\": {\"sound\": \"d\", \"full\": 0}}}", "t.json: /events/a~1b/full: must be a number from 1e-06 to 1e+09"},
-      {"{\"music\": {\"gain\": 1}}", "t.json: /music: needs a \"sound\""},
+       "t.json: at /events/coin/sound: \"../x\" must be a plain name, without a folder or a leading dot"},
+      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"gain\": 9}}}", "t.json: at /events/coin/gain: must be a number from 0 to 4"},
+      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"pitch\": [1]}}}", "t.json: at /events/coin/pitch: must be a number or [lowest, highest]"},
+      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"loop\": 1}}}", "t.json: at /events/coin/loop: must be true or false"},
+      {"{\"events\": {\"coin\": {\"sound\": \"d\", \"bus\": \"voice\"}}}", "t.json: at /events/coin/bus: must be \"effects\" or \"music\""},
+      {"{\"events\": {\"a/b\": {\"sound\": \"d\", \"full\": 0}}}", "t.json: at /events/a~1b/full: must be a number from 1e-06 to 1e+09"},
+      {"{\"music\": {\"gain\": 1}}", "t.json: at /music: needs a \"sound\""},
   };
   for (const Case& c : cases) {
     kel::SoundTable t;
-    std::string error;
+    kel::LoadError error;
     EXPECT_FALSE(kel::SoundTable::Parse(c.text, "t.json", t, error)) << c.text;
-    EXPECT_EQ(error, c.message) << c.text;
+    EXPECT_EQ(error.ToString(), c.message) << c.text;
   }
   kel::SoundTable t;
-  std::string error;
+  kel::LoadError error;
   EXPECT_FALSE(kel::SoundTable::Parse("{", "t.json", t, error));
-  EXPECT_EQ(error.rfind("t.json: not JSON", 0), 0u) << error;
+  EXPECT_EQ(error.ToString().rfind("t.json: at /: not JSON", 0), 0u) << error.ToString();
 }
 
 TEST(SoundTable, CheckFindsEventsTheGameDoesNotRaiseAndSoundsWithoutAReadableFile) {
@@ -283,15 +283,16 @@ TEST(SoundTable, CheckFindsEventsTheGameDoesNotRaiseAndSoundsWithoutAReadableFil
   ASSERT_TRUE(kel::WriteWavFile(dir.Path("ding.wav"), one.data(), one.size(), 1, 22050, error));
   std::ofstream(dir.Path("broken.wav")) << "not a sound";
   kel::SoundTable t;
+  kel::LoadError table_error;
   ASSERT_TRUE(kel::SoundTable::Parse(R"({"events": {"coin": {"sound": "ding"}, "coins": {"sound": "ding"},
-      "win": {"sound": "fanfare"}, "click": {"sound": "broken"}}})", "t.json", t, error)) << error;
+      "win": {"sound": "fanfare"}, "click": {"sound": "broken"}}})", "t.json", t, table_error)) << table_error.ToString();
   std::vector<std::string> found;
-  for (const kel::SoundTableProblem& p : t.Check({"coin", "win", "click"}, dir.path())) found.push_back(p.pointer + ": " + p.message);
+  for (const kel::LoadError& p : t.Check({"coin", "win", "click"}, dir.path())) found.push_back(p.ToString());
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{
-                       "/events/click/sound: sound \"broken\": " + dir.Path("broken.wav") + ": not a WAV file (no RIFF WAVE header)",
-                       "/events/coins: \"coins\" is not an event the game raises (docs/sound.md lists them)",
-                       "/events/win/sound: sound \"fanfare\": " + dir.Path("fanfare.wav") + ": cannot be opened",
+                       "t.json: at /events/click/sound: sound \"broken\": " + dir.Path("broken.wav") + ": not a WAV file (no RIFF WAVE header)",
+                       "t.json: at /events/coins: \"coins\" is not an event the game raises (docs/sound.md lists them)",
+                       "t.json: at /events/win/sound: sound \"fanfare\": " + dir.Path("fanfare.wav") + ": cannot be opened",
                    }));
 }
 
@@ -311,7 +312,8 @@ struct CueRig {
     std::string error;
     for (const char* name : {"blip", "hum"}) EXPECT_TRUE(kel::WriteWavFile(dir.Path(std::string(name) + ".wav"), blip.data(), blip.size(), 1, kRate, error));
     kel::SoundTable table;
-    EXPECT_TRUE(kel::SoundTable::Parse(table_text, "t.json", table, error)) << error;
+    kel::LoadError table_error;
+    EXPECT_TRUE(kel::SoundTable::Parse(table_text, "t.json", table, table_error)) << table_error.ToString();
     audio.StartCapture();
     audio.SetCapture([this](const int16_t* s, int frames) {
       for (int i = 0; i < frames; ++i) heard.push_back(s[i * 2]);

@@ -2,7 +2,7 @@
 // sound card's stream to a file, in which every coin and stage chime of the recorded road can be
 // counted against the run's trace, and which stays silent with sound and music switched off in
 // the settings; the gear opens the settings panel, and a finished block is drawn without its
-// dirt. Run under xvfb-run by CTest; without a display the tests skip.
+// dirt.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "feel/feel_settings.h"
 #include "feel/settings_panel.h"
 #include "game_run.h"
+#include "virtual_display.h"
 #include "platform/storage/key_value_store.h"
 #include "support/onsets.h"
 #include "support/playthrough.h"
@@ -56,7 +57,7 @@ std::string PlayWithDiskDriver(const test::TempDir& dir, const std::string& name
 }
 
 TEST(Window, TheDiskDriverRecordsEveryCoinAndStageChimeAndSoundOffIsSilent) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+  KEL_REQUIRE_DISPLAY(false);
   std::filesystem::create_directories(kArtifacts);
   test::TempDir dir;
   // Coins and stage chimes only, so each event is one sound with silence around it.
@@ -99,7 +100,7 @@ TEST(Window, TheDiskDriverRecordsEveryCoinAndStageChimeAndSoundOffIsSilent) {
 }
 
 TEST(Window, TheGearOpensTheSettingsPanel) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+  KEL_REQUIRE_DISPLAY(false);
   std::filesystem::create_directories(kArtifacts);
   test::TempDir dir;
   const kel::Vec2 screen(540.0f, 960.0f);

@@ -17,16 +17,6 @@ struct Fault {
   std::string message;
 };
 
-std::string Escape(const std::string& key) {
-  std::string out;
-  for (const char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
 float Number(const Json& j, const std::string& at, float lo, float hi) {
   if (!j.is_number()) throw Fault{at, "must be a number"};
   const double v = j.get<double>();
@@ -51,7 +41,7 @@ void Only(const Json& j, const std::string& at, std::initializer_list<const char
   if (!j.is_object()) throw Fault{at, "must be an object"};
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) == keys.end())
-      throw Fault{at + "/" + Escape(it.key()), "unknown entry"};
+      throw Fault{at + "/" + PointerKey(it.key()), "unknown entry"};
   }
 }
 
@@ -102,15 +92,16 @@ SoundCue ReadCue(const std::string& event, const Json& j, const std::string& at)
 
 }  // namespace
 
-bool SoundTable::Parse(const std::string& text, const std::string& path, SoundTable& out, std::string& error) {
+bool SoundTable::Parse(const std::string& text, const std::string& path, SoundTable& out, LoadError& error) {
   Json root;
   try {
     root = Json::parse(text);
   } catch (const Json::parse_error& e) {
-    error = path + ": not JSON (" + e.what() + ")";
+    error = {path, "", std::string("not JSON (") + e.what() + ")"};
     return false;
   }
   SoundTable table;
+  table.file = path;
   try {
     Only(root, "", {"music", "events"});
     if (root.contains("music")) {
@@ -124,20 +115,20 @@ bool SoundTable::Parse(const std::string& text, const std::string& path, SoundTa
       const Json& events = root["events"];
       if (!events.is_object()) throw Fault{"/events", "must be an object of event names"};
       for (auto it = events.begin(); it != events.end(); ++it)
-        table.cues.push_back(ReadCue(it.key(), it.value(), "/events/" + Escape(it.key())));
+        table.cues.push_back(ReadCue(it.key(), it.value(), "/events/" + PointerKey(it.key())));
     }
   } catch (const Fault& f) {
-    error = path + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+    error = {path, f.pointer, f.message};
     return false;
   }
   out = std::move(table);
   return true;
 }
 
-bool SoundTable::LoadFile(const std::string& path, SoundTable& out, std::string& error) {
+bool SoundTable::LoadFile(const std::string& path, SoundTable& out, LoadError& error) {
   std::ifstream file(path);
   if (!file) {
-    error = path + ": cannot be opened";
+    error = {path, "", "cannot be opened"};
     return false;
   }
   std::stringstream text;
@@ -155,18 +146,18 @@ std::vector<std::string> SoundTable::SoundNames() const {
   return names;
 }
 
-std::vector<SoundTableProblem> SoundTable::Check(const std::vector<std::string>& known_events,
-                                                 const std::string& sounds_folder) const {
-  std::vector<SoundTableProblem> problems;
+std::vector<LoadError> SoundTable::Check(const std::vector<std::string>& known_events,
+                                         const std::string& sounds_folder) const {
+  std::vector<LoadError> problems;
   for (const SoundCue& c : cues) {
     if (std::find(known_events.begin(), known_events.end(), c.event) == known_events.end())
-      problems.push_back({c.pointer, "\"" + c.event + "\" is not an event the game raises (docs/sound.md lists them)"});
+      problems.push_back({file, c.pointer, "\"" + c.event + "\" is not an event the game raises (docs/sound.md lists them)"});
   }
   const auto check_sound = [&](const std::string& sound, const std::string& pointer) {
     SoundClip clip;
     std::string error;
     if (!LoadWavFile(sounds_folder + "/" + sound + ".wav", clip, error))
-      problems.push_back({pointer, "sound \"" + sound + "\": " + error});
+      problems.push_back({file, pointer, "sound \"" + sound + "\": " + error});
   };
   if (!music.empty()) check_sound(music, "/music/sound");
   for (const SoundCue& c : cues) check_sound(c.sound, c.pointer + "/sound");

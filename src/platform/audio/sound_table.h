@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio/mixer.h"
+#include "platform/scene/load_error.h"
 
 namespace kel {
 
@@ -38,30 +39,24 @@ struct SoundCue {
   AudioBus bus = AudioBus::effects;
 };
 
-/// One fault found by Check: where in the file and what.
-struct SoundTableProblem {
-  std::string pointer;
-  std::string message;
-};
-
 class SoundTable {
  public:
+  std::string file;         // where it was read from (it names the file in faults)
   std::vector<SoundCue> cues;
   std::string music;        // a looping sound on the music bus; empty: none
   float music_gain = 1.0f;
 
-  /// Reads the table at `path`. False with `error` set to one line ("FILE: POINTER: what") when
-  /// the file is missing, not JSON, or has an entry of the wrong kind or unknown.
-  static bool LoadFile(const std::string& path, SoundTable& out, std::string& error);
-  /// The same for a file's text; `path` names it in messages.
-  static bool Parse(const std::string& text, const std::string& path, SoundTable& out, std::string& error);
+  /// Reads the table at `path`. False with `error` set (file, JSON pointer, what) when the file
+  /// is missing, not JSON, or has an entry of the wrong kind or unknown.
+  static bool LoadFile(const std::string& path, SoundTable& out, LoadError& error);
+  /// The same for a file's text; `path` names it in faults.
+  static bool Parse(const std::string& text, const std::string& path, SoundTable& out, LoadError& error);
 
   /// Every sound name the table uses (music included), each once, in the order first used.
   std::vector<std::string> SoundNames() const;
   /// Faults that would leave the game silent where the table means a sound: an event name that
   /// is not in `known_events`, a sound with no readable WAV file in `sounds_folder`.
-  std::vector<SoundTableProblem> Check(const std::vector<std::string>& known_events,
-                                       const std::string& sounds_folder) const;
+  std::vector<LoadError> Check(const std::vector<std::string>& known_events, const std::string& sounds_folder) const;
 };
 
 }  // namespace kel
