@@ -55,6 +55,7 @@ ROW_KEYS = set(DEFAULT_ROW)
 HEDGE_Z = rt.HEDGE_Z
 YARD_END = 17.0               # the hedge behind the yard
 DEPOT_Z = 12.5                # a depot's source, beside the street
+DEPOT_HALF = (3.9, 3.4)       # a depot's walls round its source: half the width along the street, and across
 DEPOT_HOLDER_Z = 5.6
 YARD_MONEY = [[2.0, 0.0, 1.5], [4.0, 0.0, 2.2], [6.0, 0.0, 2.9], [0.0, 0.0, -3.0], [-2.5, 0.0, 3.5]]
 STREET_MONEY_Z = 4.6          # clear of the blocks (z in [-2, 2]) and of a brush painting their edge
@@ -62,6 +63,7 @@ STREET_MONEY_Z = 4.6          # clear of the blocks (z in [-2, 2]) and of a brus
 YARD_PLACES = {"source": wl.SOURCE, "rock_station": wl.ROCK_STATION, "asphalt_station": wl.ASPHALT_STATION,
                "asphalt_holder": el.HOLDER, "shop": el.SHOP_TRIGGER}
 YARD_BOX = (-4.0, 14.0, -13.0, 13.0)   # where they may stand
+YARD_WALK_X, YARD_WALK_SIZE = 5.0, [20, 1, 28]   # the yard's walk: its middle (z = 0) and size
 LETTERS = "ABCDEFGHJKLMNPQRSTUVWXYZ"
 
 
@@ -206,9 +208,19 @@ class Road(rt.Town):
             objs.append(self.on_leg(leg, {
                 "name": "Street walk" + self.suffix(leg), "position": [(start + end) / 2, -0.5, 0],
                 "components": [{"type": "NavWalkable"}] + wl.hidden_box([start - end, 1, 2 * rl.STREET_HALF])}))
-        objs.append({"name": "Yard walk", "position": [5.0, -0.5, 0],
-                     "components": [{"type": "NavWalkable"}] + wl.hidden_box([20, 1, 28])})
+        objs.append({"name": "Yard walk", "position": [YARD_WALK_X, -0.5, 0],
+                     "components": [{"type": "NavWalkable"}] + wl.hidden_box(YARD_WALK_SIZE)})
         return objs
+
+    def walks(self):
+        """Where the worker goes, as world boxes (min x, max x, min z, max z): every street with its
+        pavements, the yard and the inside of every depot."""
+        sx, _, sz = YARD_WALK_SIZE
+        out = [leg.street_box() for leg in self.legs] + [(YARD_WALK_X - sx / 2, YARD_WALK_X + sx / 2, -sz / 2, sz / 2)]
+        for leg, at, side, _, _ in self.depots:
+            x, z = -at, side * DEPOT_Z
+            out.append(leg.box(x - DEPOT_HALF[0], x + DEPOT_HALF[0], z - DEPOT_HALF[1], z + DEPOT_HALF[1]))
+        return out
 
     @staticmethod
     def suffix(leg):

@@ -2,6 +2,12 @@
 room where streets join, rows of trees outside the hedges, trees on empty plots and on the open
 grass, and cones and barriers at the dead ends. Nothing here takes part in the game.
 
+No house or tree may stand where the worker goes (the streets with their pavements, the yard, the
+depots; the yard's own four trees stand in its far corners) nor hide any of that from the camera,
+which follows the worker from behind and above (+x, up): a thing h tall hides the ground for
+SIGHT * h up the screen beyond it. So the houses on the camera's side of a street that runs across
+the screen stand back (HOUSE_BACK_Z), and a house or tree that would still hide a walk is left out.
+
 `Town` is the half of make_road_level.Road that builds it, from the road's legs, design, depots
 and seeded random source.
 """
@@ -9,7 +15,12 @@ import make_worker_level as wl
 import road_layout as rl
 
 HOUSE_Z = 10.5                # house centres, either side of the street
+HOUSE_BACK_Z = 13.0           # or, where a house there would hide the street from the camera, this far
 HOUSE_STEP = 7.0
+HOUSE_TOP = 4.1               # the house model's chimney
+TREE_TOP = 2.7                # the tree model's crown, at scale 1
+TREE_SCALES = (1.1, 1.6)      # the loose trees' sizes
+SIGHT = 18.0 / 24.0           # the camera's offset from the worker: 18 back (+x) for 24 up
 HEDGE_Z = 16.5                # the hedges behind the houses, round the depots and the yard
 WALLS = [(0.98, 0.9, 0.76), (0.95, 0.8, 0.66), (0.85, 0.9, 0.8), (0.93, 0.86, 0.95), (0.99, 0.95, 0.85)]
 ROOFS = [(0.85, 0.35, 0.23), (0.45, 0.52, 0.7), (0.55, 0.35, 0.25), (0.8, 0.5, 0.2), (0.4, 0.6, 0.45)]
@@ -37,17 +48,17 @@ class Town:
                 for side in (-1, 1):
                     if self.reserved(leg, s, side):
                         continue
-                    wx, wz = leg.world(x, side * HOUSE_Z)
-                    box = (wx - 2.0, wx + 2.0, wz - 2.0, wz + 2.0)
-                    if self.streets_near(box, 0.5) or any(rl.overlap(box, p) for p in placed):
+                    plot = self.plot(leg, x, side, placed)
+                    if plot is None:
                         continue
+                    z, (wx, wz), box = plot
                     placed.append(box)
                     if empty > 0 and self.rng.random() < empty:
                         self.lots.append((wx, wz))  # an empty plot: a tree grows there
                         continue
                     look = (n * 7 + (3 if side > 0 else 0) + self.d["seed"] - 1) % len(WALLS)
                     out.append(self.on_leg(leg, {
-                        "name": "House %d" % (n + 1), "position": [x, 0, side * HOUSE_Z],
+                        "name": "House %d" % (n + 1), "position": [x, 0, z],
                         "components": [{"type": "BoxCollider", "size": [4, 3, 4], "center": [0, 1.5, 0]},
                                        {"type": "NavObstacle"}],
                         "children": [{"model": "../models/house.gltf", "name": "Model",
@@ -64,6 +75,26 @@ class Town:
                 s += HOUSE_STEP
         self.house_boxes = placed
         return out
+
+    def plot(self, leg, x, side, placed):
+        """The house plot at local x on `side` of `leg`: (local z, world centre, world box), at
+        HOUSE_Z or set back to HOUSE_BACK_Z, clear of the streets, of the plots `placed` and of the
+        camera's view of every walk; None when neither is."""
+        for z in (side * HOUSE_Z, side * HOUSE_BACK_Z):
+            wx, wz = leg.world(x, z)
+            box = (wx - 2.0, wx + 2.0, wz - 2.0, wz + 2.0)
+            if self.streets_near(box, 0.5) or any(rl.overlap(box, p) for p in placed):
+                return None
+            if not self.hides_walk(box, HOUSE_TOP):
+                return z, (wx, wz), box
+        return None
+
+    def hides_walk(self, box, height):
+        """Whether a thing `height` tall on the world `box` stands on a walk or hides a part of one
+        (grown by the worker's half width) from the camera."""
+        x0, x1, z0, z1 = box
+        shade = (x0 - SIGHT * height, x1, z0, z1)
+        return any(rl.overlap(shade, (a - 0.5, b + 0.5, c - 0.5, d + 0.5)) for a, b, c, d in self.walks())
 
     def scenery(self):
         """The street's look: grass, sandy road beds, pavements, trees between the houses, cones and
@@ -91,13 +122,16 @@ class Town:
                 for side in (-1, 1):
                     along.append((leg.world(x, side * (HEDGE_Z + 2.0)), 1.2 + 0.1 * ((int(-x) // 7) % 3)))
                 x -= 7.0
-        trees = [t for t in along if not self.in_town(t[0])]
+        trees = [t for t in along if not self.in_town(t[0], TREE_TOP * t[1])]
+        # The yard's own four stand in its far corners by the hedge, clear of its pieces and of the start.
         trees += [((12, -12), 1.2), ((15, -6), 1.3), ((15, 8), 1.2), ((12, 13), 1.4)]
+        more = []
         for leg in self.legs:
             if leg.dead_end():
                 e = -leg.end()
-                trees += [(leg.world(e - 6, -4), 1.5), (leg.world(e - 8, 3), 1.4), (leg.world(e - 4, 9), 1.3)]
-        trees += [((x, z), 1.1 + 0.1 * (i % 4)) for i, (x, z) in enumerate(self.lots)]
+                more += [(leg.world(e - 6, -4), 1.5), (leg.world(e - 8, 3), 1.4), (leg.world(e - 4, 9), 1.3)]
+        more += [((x, z), 1.1 + 0.1 * (i % 4)) for i, (x, z) in enumerate(self.lots)]
+        trees += [(at, sc) for at, sc in more if not self.hides_walk(tree_box(at), TREE_TOP * sc)]
         trees += self.loose_trees((x0, x1, z0, z1))
         palette = [None, wl.ORANGE, None, wl.AUTUMN, None, None, wl.ORANGE]
         objs += [wl.tree("Tree %d" % (i + 1), at, sc, palette[i % len(palette)]) for i, (at, sc) in enumerate(trees)]
@@ -152,10 +186,11 @@ class Town:
             out.append(self.on_leg(leg, {"name": "Pavement end" + tag, "position": [e + 1.5, -0.02, 0], "components": cap}))
         return out
 
-    def in_town(self, at):
-        x, z = at
-        box = (x - 1.5, x + 1.5, z - 1.5, z + 1.5)
-        return self.streets_near(box, 0.5) or any(rl.overlap(box, h) for h in self.house_boxes)
+    def in_town(self, at, top):
+        """Whether a tree `top` tall at `at` would stand on a street or a house plot, or hide a walk."""
+        box = tree_box(at)
+        return self.streets_near(box, 0.5) or any(rl.overlap(box, h) for h in self.house_boxes) or \
+            self.hides_walk(box, top)
 
     def loose_trees(self, field):
         """A row's "trees": that many more, scattered over the field's open grass."""
@@ -164,10 +199,16 @@ class Town:
         while len(out) < self.d["trees"] and tries < 2000:
             tries += 1
             x, z = round(self.rng.uniform(x0 + 2, x1 - 2), 1), round(self.rng.uniform(z0 + 2, z1 - 2), 1)
-            if self.in_town((x, z)) or (x > -14 and abs(z) < 16):
+            if self.in_town((x, z), TREE_TOP * TREE_SCALES[1]) or (x > -14 and abs(z) < 16):
                 continue
             if any(abs(x - a) < 3 and abs(z - b) < 3 for (a, b), _ in out):
                 continue
-            out.append(((x, z), round(self.rng.uniform(1.1, 1.6), 2)))
+            out.append(((x, z), round(self.rng.uniform(*TREE_SCALES), 2)))
         return out
+
+
+def tree_box(at):
+    """The ground a tree at `at` takes, crown and all, as a world box."""
+    x, z = at
+    return x - 1.5, x + 1.5, z - 1.5, z + 1.5
 
