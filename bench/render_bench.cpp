@@ -104,7 +104,7 @@ void RenderWhilePainting(benchmark::State& state, const std::string& level, cons
   RunReport& report = scene.System<RunReport>();
   const int64_t stamps = report.Stamps();
   int64_t frames = 0;
-  double draw_calls = 0, draw_calls_sum = 0;
+  double draw_calls = 0, draw_calls_sum = 0, upload_bytes = 0, paint_bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.Frame(1.0f / 60.0f);
@@ -114,11 +114,16 @@ void RenderWhilePainting(benchmark::State& state, const std::string& level, cons
     ++frames;
     draw_calls = std::max(draw_calls, static_cast<double>(d.renderer.Stats().draw_calls));
     draw_calls_sum += static_cast<double>(d.renderer.Stats().draw_calls);
+    upload_bytes += static_cast<double>(d.renderer.Stats().upload_bytes);
+    paint_bytes += static_cast<double>(d.renderer.Stats().paint_upload_bytes);
   }
   kel::bench::FigureTime(state, "render_frame_" + name, "ms");
   // The most of any measured frame: flying pieces and effects come and go.
   kel::bench::Figure(state, "draw_calls_" + name, draw_calls, "calls");
   state.counters["draw_calls_mean"] = draw_calls_sum / static_cast<double>(frames);
+  // Everything a steady frame sends the GPU (buffers and textures), and the paint's part of it.
+  kel::bench::Figure(state, "render_upload_bytes_" + name, upload_bytes / static_cast<double>(frames), "bytes");
+  state.counters["paint_upload_bytes"] = paint_bytes / static_cast<double>(frames);
   state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/mesh/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/draw/upload_counter.h"
 
 namespace kel {
 namespace {
@@ -164,6 +165,7 @@ void MergedMeshes::Upload(uint32_t slot_unit) {
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_uploaded_vertices * sizeof(Vertex)),
                     static_cast<GLsizeiptr>((_vertices.size() - _uploaded_vertices) * sizeof(Vertex)),
                     _vertices.data() + _uploaded_vertices);
+    UploadCounter::Bytes() += static_cast<int64_t>((_vertices.size() - _uploaded_vertices) * sizeof(Vertex));
     _uploaded_vertices = _vertices.size();
   }
   // The index list changes every frame (order, culling): a fresh buffer, so the driver never
@@ -172,6 +174,7 @@ void MergedMeshes::Upload(uint32_t slot_unit) {
   if (bytes > _index_capacity) _index_capacity = std::max<size_t>(bytes + bytes / 2, 1 << 16);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_index_capacity), nullptr, GL_STREAM_DRAW);
   if (bytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _list.data());
+  UploadCounter::Bytes() += static_cast<int64_t>(bytes);
 
   glActiveTexture(GL_TEXTURE0 + slot_unit);
   glBindTexture(GL_TEXTURE_2D, _slot_texture);
@@ -183,6 +186,7 @@ void MergedMeshes::Upload(uint32_t slot_unit) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kRowTexels, rows, GL_RGBA, GL_FLOAT, _slot_data.data());
+  UploadCounter::Bytes() += static_cast<int64_t>(rows) * kRowTexels * static_cast<int64_t>(sizeof(glm::vec4));
 }
 
 void MergedMeshes::Draw(const Range& range) const {

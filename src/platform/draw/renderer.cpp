@@ -21,6 +21,7 @@
 #include "platform/draw/textures.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/component_list.h"
+#include "platform/draw/upload_counter.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -171,6 +172,7 @@ bool Renderer::Init(std::string& error) {
 
 void Renderer::Draw(Scene& scene, Vec2 size) {
   DrawCounter::Calls() = 0;
+  UploadCounter::Bytes() = 0;
   _stats = FrameStats{};
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -189,6 +191,7 @@ void Renderer::Draw(Scene& scene, Vec2 size) {
   _p->textures.Purge();
   _stats.draw_calls = DrawCounter::Calls();
   _stats.paint_upload_bytes = _p->textures.TakePaintUploadBytes();
+  _stats.upload_bytes = UploadCounter::Bytes();
 }
 
 void Renderer::DrawSky(Vec2 size) {

@@ -21,6 +21,7 @@ struct FrameStats {
   int32_t meshes_drawn = 0;   // renderers inside the view
   int32_t meshes_culled = 0;  // renderers outside it
   int64_t paint_upload_bytes = 0;
+  int64_t upload_bytes = 0;  // every byte of buffer and texture data sent, paint included
 };
 
 class Renderer {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/draw/gl_program.h"
+#include "platform/draw/upload_counter.h"
 
 namespace kel {
 namespace {
@@ -144,6 +145,7 @@ void SpriteBatch::Flush(const glm::mat4& view_proj, bool depth_test) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+  UploadCounter::Bytes() += static_cast<int64_t>(bytes);
   _program->Use();
   _program->Set("u_view_proj", view_proj);
   _program->Set("u_tex", 0);
