@@ -161,7 +161,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
     }
   }
   for (const DebugLine& line : scene.Debug().Lines()) sprites.Line(line.from, line.to, Rgba(line.color));
-  sprites.Flush(view_proj, true);
+  sprites.Flush(SpriteLayer::world, view_proj, true);
 
   for (const TextLabel* label : scene.System<ComponentList<TextLabel>>().InHierarchyOrder()) {
     if (!label->IsActiveAndEnabled() || label->Owner().GetComponent<UiRect>()) continue;
@@ -169,7 +169,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
     if (camera.WorldToScreenPoint(at).z <= 0.0f) continue;
     Label(sprites, textures, *label, at, right, up, 0.0f, 0.0f, label->size * 0.01f, glm::vec4(1.0f), glyphs);
   }
-  sprites.Flush(view_proj, false);
+  sprites.Flush(SpriteLayer::world_on_top, view_proj, false);
 }
 
 void DrawInterface(Scene& scene, SpriteBatch& sprites, Textures& textures, Vec2 screen) {
@@ -183,7 +183,7 @@ void DrawInterface(Scene& scene, SpriteBatch& sprites, Textures& textures, Vec2 
   for (const InterfaceLayout::Element& e : scene.System<InterfaceLayout>().Compute())
     DrawElement(sprites, textures, glyphs, screen, e, PressedTint(e.rect->Owner(), pressed, chain));
   if (const ScreenOverlay* overlay = scene.FindSystem<ScreenOverlay>()) DrawOverlay(*overlay, sprites, textures, glyphs);
-  sprites.Flush(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
+  sprites.Flush(SpriteLayer::interface, glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
 }
 
 }  // namespace kel

@@ -35,37 +35,36 @@ const Vec3 kHorizon(0.99f, 0.89f, 0.76f);
 Vec3 Linear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f)); }
 glm::vec4 Linear(const Color& c) { return glm::vec4(Linear(Vec3(c.r, c.g, c.b)), c.a); }
 
-constexpr uint32_t kSlotUnit = 2;  // texture unit of the slot texture
+constexpr uint32_t kSlotUnit = 2;   // texture unit of the merged meshes' placements
+constexpr uint32_t kColorUnit = 3;  // and of their colours
 
 struct Item {
-  int32_t slot;
+  const MergedMeshes::Member* member;
   uint32_t texture;
   shaders::MeshKind kind;
   bool transparent, casts, visible;
+  bool cull;  // a closed surface: its back faces are skipped
   glm::vec4 paint_ref;
   glm::vec4 paint_clean;  // the clean colour (linear) and how far towards it (platform/render/paint_look.h)
   float depth;
 };
 
-// One draw of the view: a range of the merged list in one texture and shading.
+// One draw of the view: a group of the merged list in one texture and shading.
 struct Batch {
   uint32_t texture;
   shaders::MeshKind kind;
+  bool cull;
   glm::vec4 paint_ref;
   glm::vec4 paint_clean;
   size_t range;
 };
 
-// World bounds of a box of local bounds under `m`.
-void WorldBounds(const glm::mat4& m, const Vec3& lo, const Vec3& hi, Vec3& out_lo, Vec3& out_hi) {
-  const Vec3 c = Vec3(m * glm::vec4((lo + hi) * 0.5f, 1.0f));
-  const Vec3 e = (hi - lo) * 0.5f;
-  Vec3 r(0.0f);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[i] += std::fabs(m[j][i]) * e[j];
-  out_lo = c - r;
-  out_hi = c + r;
+// Keys of the list's groups, the same from frame to frame for the same draw.
+constexpr uint64_t kShadowGroup = 3ull << 56;
+uint64_t OpaqueGroup(const Item& it) {
+  return 1ull << 56 | static_cast<uint64_t>(it.texture) << 8 | static_cast<uint64_t>(it.kind) << 1 | (it.cull ? 1 : 0);
 }
+uint64_t TransparentGroup(size_t run) { return 2ull << 56 | run; }
 
 // True when the box lies wholly outside one plane of the clip volume.
 bool Outside(const glm::mat4& vp, const Vec3& lo, const Vec3& hi) {
@@ -102,15 +101,29 @@ struct RendererParts {
     if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
   }
 
-  // Lists the items of `order` into ranges of the merged list, a new range (a new draw) wherever
-  // the texture changes.
-  void List(std::vector<Batch>& batches) {
+  // Lists the opaque items of `order` into groups of the merged list, a new group (a new draw)
+  // wherever the texture or the culling changes.
+  void ListOpaque(int64_t& triangles) {
     for (const Item* it : order) {
-      if (batches.empty() || batches.back().texture != it->texture) {
-        meshes.BeginRange();
-        batches.push_back({it->texture, it->kind, it->paint_ref, it->paint_clean, range_count++});
+      const Batch* last = opaque_batches.empty() ? nullptr : &opaque_batches.back();
+      if (!last || last->texture != it->texture || last->kind != it->kind || last->cull != it->cull) {
+        const size_t range = meshes.BeginRange(OpaqueGroup(*it), DrawList::Order::near_first);
+        opaque_batches.push_back({it->texture, it->kind, it->cull, it->paint_ref, it->paint_clean, range});
       }
-      meshes.Add(it->slot);
+      meshes.Add(*it->member, it->depth);
+      triangles += it->member->index_count / 3;
+    }
+  }
+
+  // See-through items, far to near: a new group wherever the texture changes.
+  void ListTransparent(int64_t& triangles) {
+    for (const Item* it : order) {
+      if (transparent_batches.empty() || transparent_batches.back().texture != it->texture) {
+        const size_t range = meshes.BeginRange(TransparentGroup(transparent_batches.size()), DrawList::Order::exact);
+        transparent_batches.push_back({it->texture, it->kind, false, it->paint_ref, it->paint_clean, range});
+      }
+      meshes.Add(*it->member, it->depth);
+      triangles += it->member->index_count / 3;
     }
   }
 
@@ -122,14 +135,15 @@ struct RendererParts {
         program.Set("u_paint_ref", b.paint_ref);
         program.Set("u_paint_clean", b.paint_clean);
       }
+      if (b.cull) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures.White());
       meshes.Draw(meshes.RangeAt(b.range));
       ++DrawCounter::Calls();
     }
+    glDisable(GL_CULL_FACE);
   }
-
-  size_t range_count = 0;
 };
 
 Renderer::Renderer() : _p(std::make_unique<RendererParts>()) {}
@@ -221,7 +235,7 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   const glm::mat4 view_proj = camera->ProjectionMatrix(aspect) * view;
   const Vec3 eye = camera->transform().Position();
 
-  // Gather what is shown, and place every shown renderer's slot.
+  // Gather what is shown; a renderer's slot is placed again only when its transform moved.
   RendererParts& p = *_p;
   p.items.clear();
   const Vec3 forward = camera->transform().Forward();
@@ -230,11 +244,12 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     if (!r->IsActiveAndEnabled() || !r->visible) continue;
     MeshHolder* holder = r->Owner().GetComponent<MeshHolder>();
     if (!holder) continue;
-    const MergedMeshes::Member* member = p.meshes.Get(*r, holder->SharedMesh());
+    MergedMeshes::Member* member = p.meshes.Get(*r, holder->SharedMesh());
     if (!member) continue;
+    const uint64_t placement = r->transform().WorldVersion();
+    if (member->placed != placement) p.meshes.Place(*member, r->transform().LocalToWorld(), placement);
     Item item{};
-    item.slot = member->slot;
-    const glm::mat4 model = r->transform().LocalToWorld();
+    item.member = member;
     glm::vec4 color = Linear(r->color);
     item.casts = r->cast_shadows;
     if (PaintableSurface* surface = r->Owner().GetComponent<PaintableSurface>();
@@ -256,10 +271,11 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
       item.texture = p.textures.File(r->texture);
       if (item.texture) item.kind = shaders::MeshKind::textured;
     }
-    p.meshes.Place(item.slot, model, color, r->flat);
+    p.meshes.SetColor(*member, color);
     item.transparent = color.w < 0.999f;
-    Vec3 lo, hi;
-    WorldBounds(model, member->min, member->max, lo, hi);
+    item.cull = member->closed && !member->mirrored && !item.transparent;
+    const Vec3& lo = member->world_min;
+    const Vec3& hi = member->world_max;
     item.visible = !Outside(view_proj, lo, hi);
     if (item.casts && !item.transparent) {
       casters_lo = glm::min(casters_lo, lo);
@@ -271,40 +287,9 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     p.items.push_back(item);
   }
 
-  // The frame's list: every shadow caster in one range (the depth pass needs no texture or
-  // shading), the opaque view by texture and near to far (what is hidden is not shaded; paint
-  // surfaces first, as they lie over the ground and the road bed), then
-  // see-through meshes far to near, one range per run of one texture (a draw keeps its order).
-  p.meshes.BeginList();
-  p.range_count = 0;
-  p.opaque_batches.clear();
-  p.transparent_batches.clear();
-  const DirectionalLight* light = DirectionalLight::Main(scene);
-  bool shadows = !light || light->shadows;
-  if (shadows) {
-    p.meshes.BeginRange();
-    ++p.range_count;
-    for (const Item& it : p.items)
-      if (it.casts && !it.transparent) p.meshes.Add(it.slot);
-    shadows = p.meshes.RangeAt(0).count > 0;
-  }
-  p.order.clear();
-  for (const Item& it : p.items)
-    if (it.visible && !it.transparent) p.order.push_back(&it);
-  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) {
-    if (a->kind != b->kind) return a->kind > b->kind;
-    if (a->texture != b->texture) return a->texture < b->texture;
-    return a->depth < b->depth;
-  });
-  p.List(p.opaque_batches);
-  p.order.clear();
-  for (const Item& it : p.items)
-    if (it.visible && it.transparent) p.order.push_back(&it);
-  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
-  p.List(p.transparent_batches);
-  p.meshes.Upload(kSlotUnit);
-
   // The sun and its shadow map, fitted to the part of the view near the camera.
+  const DirectionalLight* light = DirectionalLight::Main(scene);
+  bool shadows = (!light || light->shadows) && casters_lo.x <= casters_hi.x;
   Vec3 dir = light ? light->transform().Forward() : glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
   if (glm::length(dir) < 1e-4f) dir = Vec3(0, -1, 0);
   dir = glm::normalize(dir);
@@ -336,7 +321,44 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     const Vec2 mid = glm::floor(Vec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f) / texel) * texel;
     const float half = std::ceil(extent) * 0.5f;
     light_view_proj = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, -hi.z, -lo.z) * lv;
+  }
 
+  // The frame's list: the shadow casters the sun's map covers in one group (the depth pass needs
+  // no texture or shading), the opaque view by texture and near to far (what is hidden is not
+  // shaded; paint surfaces first, as they lie over the ground and the road bed; closed surfaces
+  // apart, their back faces skipped), then see-through meshes far to near, one group per run of
+  // one texture (a draw keeps its order).
+  p.meshes.BeginList();
+  p.opaque_batches.clear();
+  p.transparent_batches.clear();
+  size_t shadow_range = 0;
+  if (shadows) {
+    shadow_range = p.meshes.BeginRange(kShadowGroup, DrawList::Order::any);
+    for (const Item& it : p.items) {
+      if (!it.casts || it.transparent || Outside(light_view_proj, it.member->world_min, it.member->world_max)) continue;
+      p.meshes.Add(*it.member, it.depth);
+      _stats.shadow_triangles += it.member->index_count / 3;
+    }
+    shadows = _stats.shadow_triangles > 0;
+  }
+  p.order.clear();
+  for (const Item& it : p.items)
+    if (it.visible && !it.transparent) p.order.push_back(&it);
+  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) {
+    if (a->kind != b->kind) return a->kind > b->kind;
+    if (a->texture != b->texture) return a->texture < b->texture;
+    if (a->cull != b->cull) return a->cull > b->cull;
+    return a->depth < b->depth;
+  });
+  p.ListOpaque(_stats.view_triangles);
+  p.order.clear();
+  for (const Item& it : p.items)
+    if (it.visible && it.transparent) p.order.push_back(&it);
+  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
+  p.ListTransparent(_stats.view_triangles);
+  p.meshes.Upload(kSlotUnit, kColorUnit);
+
+  if (shadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, p.shadow_fbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -348,7 +370,7 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     p.shadow.Use();
     p.shadow.Set("u_light_view_proj", light_view_proj);
     p.shadow.Set("u_slots", static_cast<int>(kSlotUnit));
-    p.meshes.Draw(p.meshes.RangeAt(0));
+    p.meshes.Draw(p.meshes.RangeAt(shadow_range));
     ++DrawCounter::Calls();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -375,6 +397,7 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     program.Set("u_tex", 0);
     program.Set("u_shadow", 1);
     program.Set("u_slots", static_cast<int>(kSlotUnit));
+    program.Set("u_colors", static_cast<int>(kColorUnit));
     program.Set("u_light_dir", dir);
     program.Set("u_light_color", Linear(Vec3(sun.r, sun.g, sun.b)) * intensity);
     program.Set("u_sky", Linear(Vec3(sky.r, sky.g, sky.b)) * ambient);

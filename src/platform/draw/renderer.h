@@ -22,6 +22,8 @@ struct FrameStats {
   int32_t meshes_culled = 0;  // renderers outside it
   int64_t paint_upload_bytes = 0;
   int64_t upload_bytes = 0;  // every byte of buffer and texture data sent, paint included
+  int64_t shadow_triangles = 0;  // drawn into the shadow map
+  int64_t view_triangles = 0;    // drawn in the view (before back faces are skipped)
 };
 
 class Renderer {
