@@ -48,7 +48,7 @@ float AlignedStart(const std::string& alignment, float left, float right, float 
 void Label(SpriteBatch& sprites, Textures& textures, const TextLabel& label, const Vec3& origin_left,
            const Vec3& right, const Vec3& up, float left, float right_end, float size, const glm::vec4& tint,
            std::vector<GlyphQuad>& glyphs) {
-  Font* font = Font::Interface();
+  const Font* font = textures.InterfaceFont();
   if (!font || label.text.empty()) return;
   glyphs.clear();
   const float width = font->Layout(label.text, size, glyphs);

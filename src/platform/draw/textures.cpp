@@ -9,6 +9,7 @@
 #include "platform/paint/paintable_surface.h"
 #include "platform/draw/upload_counter.h"
 #include "platform/ui/font.h"
+#include "platform/ui/font_atlas_file.h"
 
 namespace kel {
 namespace {
@@ -76,6 +77,17 @@ uint32_t Textures::File(const std::string& path) {
   }
   _files.emplace(path, tex);
   return tex;
+}
+
+const Font* Textures::InterfaceFont() {
+  if (!_interface_font_read) {
+    _interface_font_read = true;
+    std::string error;
+    const std::string path = ResolveAssetPath(FontAtlasFile::kInterface);
+    _interface_font = FontAtlasFile::Read(path.empty() ? std::string("assets/") + FontAtlasFile::kInterface : path, error);
+    if (!_interface_font) log::Warning("the interface font: " + error + "; labels are not drawn");
+  }
+  return _interface_font.get();
 }
 
 uint32_t Textures::FontAtlas(const Font& font) {
