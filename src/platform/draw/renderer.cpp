@@ -17,6 +17,7 @@
 #include "platform/mesh/mesh.h"
 #include "platform/draw/mesh_shaders.h"
 #include "platform/draw/overlay_pass.h"
+#include "platform/draw/program_cache.h"
 #include "platform/draw/sprite_batch.h"
 #include "platform/draw/textures.h"
 #include "platform/render/mesh_renderer.h"
@@ -150,13 +151,22 @@ Renderer::Renderer() : _p(std::make_unique<RendererParts>()) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
+  // The programs, linked from the binaries the driver handed out last time where it can.
+  ProgramCache cache(ProgramCache::DefaultFolder());
   for (int kind = 0; kind < shaders::kMeshKinds; ++kind) {
     const std::string fragment = shaders::MeshFragment(static_cast<shaders::MeshKind>(kind));
-    if (!_p->mesh[kind].Build(shaders::kMeshVertex, fragment.c_str(), error)) return false;
+    if (!_p->mesh[kind].Build(shaders::kMeshVertex, fragment.c_str(), error, &cache)) return false;
   }
-  if (!_p->shadow.Build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-  if (!_p->sky.Build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
-  if (!_p->sprites.Init(error)) return false;
+  if (!_p->shadow.Build(shaders::kShadowVertex, shaders::kShadowFragment, error, &cache)) return false;
+  if (!_p->sky.Build(shaders::kSkyVertex, shaders::kSkyFragment, error, &cache)) return false;
+  if (!_p->sprites.Init(error, &cache)) return false;
+  const ProgramCache::Counts& c = cache.counts();
+  if (!cache.Enabled()) {
+    log::Info("shader programs: " + std::to_string(c.compiled) + " compiled (the driver keeps no binaries)");
+  } else {
+    log::Info("shader programs: " + std::to_string(c.loaded) + " from the cache, " + std::to_string(c.compiled) +
+              " compiled, " + std::to_string(c.stored) + " kept in " + cache.Folder());
+  }
   _p->meshes.Init();
   glGenVertexArrays(1, &_p->empty_vao);
   glGenTextures(1, &_p->shadow_tex);

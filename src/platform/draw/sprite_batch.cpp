@@ -80,9 +80,9 @@ SpriteBatch::~SpriteBatch() {
   if (_quad_ibo) glDeleteBuffers(1, &_quad_ibo);
 }
 
-bool SpriteBatch::Init(std::string& error) {
+bool SpriteBatch::Init(std::string& error, ProgramCache* cache) {
   _program = new GlProgram();
-  if (!_program->Build(kVertex, kFragment, error)) return false;
+  if (!_program->Build(kVertex, kFragment, error, cache)) return false;
   glGenBuffers(1, &_quad_ibo);
   for (Buffer& b : _layers) {
     glGenVertexArrays(1, &b.vao);

@@ -16,6 +16,7 @@
 namespace kel {
 
 class GlProgram;
+class ProgramCache;
 
 /// The frame's sprite passes, each with a buffer of its own.
 enum class SpriteLayer : uint8_t {
@@ -52,7 +53,8 @@ class SpriteBatch {
   SpriteBatch(const SpriteBatch&) = delete;
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-  bool Init(std::string& error);
+  /// Builds the sprite program (through `cache` when given) and the layers' buffers.
+  bool Init(std::string& error, ProgramCache* cache = nullptr);
   void Begin();
   /// A quad given by four corners (bottom left, bottom right, top right, top left). `texture` 0
   /// samples nothing (plain colour); such sprites never split a draw.
