@@ -115,6 +115,7 @@ void MergedMeshes::Fill(Entry& e, const std::shared_ptr<Mesh>& shared, bool flat
   }
   m.index_count = static_cast<uint32_t>(_indices.size()) - m.first_index;
   m.content = _next_content++;
+  ++_filled;
   m.closed = Closed(shared);
   m.placed = ~0ull;  // its bounds changed: placed again
   e.version = mesh.Version();

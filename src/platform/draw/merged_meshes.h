@@ -81,6 +81,12 @@ class MergedMeshes {
   /// Drops the members of destroyed renderers; compacts the vertices when mostly unused.
   void Purge();
 
+  /// Members made since the last call (renderers drawn for the first time, or showing a new mesh).
+  int32_t TakeFilled() {
+    const int32_t n = _filled;
+    _filled = 0;
+    return n;
+  }
   /// Vertices held for members (live and not yet compacted).
   size_t VertexCount() const { return _vertices.size(); }
   /// The frame's list (for its figures).
@@ -114,6 +120,7 @@ class MergedMeshes {
   std::vector<Vertex> _vertices;
   std::vector<uint32_t> _indices;  // every member's triangles, already offset to its vertices
   uint64_t _next_content = 1;
+  int32_t _filled = 0;
   size_t _unused_vertices = 0;
   size_t _uploaded_vertices = 0;  // how many of _vertices the GPU has
   size_t _vertex_capacity = 0;    // in vertices, of the GPU buffer

@@ -367,6 +367,7 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
   p.ListTransparent(_stats.view_triangles);
   p.meshes.Upload(kSlotUnit, kColorUnit);
+  _stats.meshes_new = p.meshes.TakeFilled();
 
   if (shadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, p.shadow_fbo);

@@ -20,6 +20,7 @@ struct FrameStats {
   int32_t draw_calls = 0;
   int32_t meshes_drawn = 0;   // renderers inside the view
   int32_t meshes_culled = 0;  // renderers outside it
+  int32_t meshes_new = 0;     // renderers drawn for the first time (their vertices went up)
   int64_t paint_upload_bytes = 0;
   int64_t upload_bytes = 0;  // every byte of buffer and texture data sent, paint included
   int64_t shadow_triangles = 0;  // drawn into the shadow map
