@@ -347,7 +347,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
     }
     if (window) {
       renderer = std::make_unique<Renderer>();
-      if (!renderer->Init(error)) {
+      if (!renderer->Init(error, options.cache.empty() ? std::string() : options.cache + "/programs")) {
         std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
         return 1;
       }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,14 +24,6 @@ std::string GlString(GLenum name) {
 }
 
 }  // namespace
-
-std::string ProgramCache::DefaultFolder() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/keldron/programs";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.cache/keldron/programs";
-  return {};
-}
 
 ProgramCache::ProgramCache(std::string folder) : _folder(std::move(folder)) {
   GLint formats = 0;

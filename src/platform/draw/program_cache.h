@@ -1,10 +1,10 @@
 #pragma once
 // Compiled shader programs kept between runs where the driver hands them out
 // (glGetProgramBinary), so a start links them from the driver's own binary instead of compiling
-// their sources. They live in the user's cache folder ($XDG_CACHE_HOME/keldron/programs, else
-// ~/.cache/keldron/programs), never in the game's assets: they belong to one driver. A kept
-// program that is damaged, of other sources or another driver, or that the driver refuses is
-// compiled again and kept anew; the game never depends on the cache.
+// their sources. They live in the game's cache folder (DIR/programs of `--cache DIR`, by default
+// $XDG_CACHE_HOME/keldron), never in the game's assets: they belong to one driver. A kept program
+// that is damaged, of other sources or another driver, or that the driver refuses is compiled
+// again and kept anew; the game never depends on the cache.
 
 #include <cstdint>
 #include <string>
@@ -20,9 +20,6 @@ class ProgramCache {
     int refused = 0;   // kept binaries found unusable (damaged, or refused by the driver)
     int stored = 0;    // binaries kept for next time
   };
-
-  /// The folder programs are kept in; empty when the environment names no home.
-  static std::string DefaultFolder();
 
   /// A cache in `folder` (empty: keeps nothing). Needs a current GL ES 3.0 context, whose
   /// driver it names in its keys; keeps nothing where the driver has no binary format.

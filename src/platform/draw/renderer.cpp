@@ -150,9 +150,9 @@ struct RendererParts {
 Renderer::Renderer() : _p(std::make_unique<RendererParts>()) {}
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string& error) {
+bool Renderer::Init(std::string& error, const std::string& program_folder) {
   // The programs, linked from the binaries the driver handed out last time where it can.
-  ProgramCache cache(ProgramCache::DefaultFolder());
+  ProgramCache cache(program_folder);
   for (int kind = 0; kind < shaders::kMeshKinds; ++kind) {
     const std::string fragment = shaders::MeshFragment(static_cast<shaders::MeshKind>(kind));
     if (!_p->mesh[kind].Build(shaders::kMeshVertex, fragment.c_str(), error, &cache)) return false;
@@ -161,7 +161,9 @@ bool Renderer::Init(std::string& error) {
   if (!_p->sky.Build(shaders::kSkyVertex, shaders::kSkyFragment, error, &cache)) return false;
   if (!_p->sprites.Init(error, &cache)) return false;
   const ProgramCache::Counts& c = cache.counts();
-  if (!cache.Enabled()) {
+  if (program_folder.empty()) {
+    // Nothing kept (tests, benchmarks): no line.
+  } else if (!cache.Enabled()) {
     log::Info("shader programs: " + std::to_string(c.compiled) + " compiled (the driver keeps no binaries)");
   } else {
     log::Info("shader programs: " + std::to_string(c.loaded) + " from the cache, " + std::to_string(c.compiled) +

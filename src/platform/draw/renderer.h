@@ -35,7 +35,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   /// Builds the shaders and buffers; needs a current GL ES 3.0 context. False with `error` set.
-  bool Init(std::string& error);
+  /// Compiled programs are kept in `program_folder` for the next start (none when empty).
+  bool Init(std::string& error, const std::string& program_folder = "");
   /// Draws the scene into the bound framebuffer of `size` pixels.
   void Draw(Scene& scene, Vec2 size);
   const FrameStats& Stats() const { return _stats; }
