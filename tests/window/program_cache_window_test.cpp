@@ -14,6 +14,7 @@
 #include "game_run.h"
 #include "platform/draw/program_cache_file.h"
 #include "support/temp_dir.h"
+#include "virtual_display.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::vector<fs::path> Kept(const fs::path& folder) {
 }
 
 TEST(ShaderCache, KeptProgramsDrawTheSameAndUnusableOnesAreCompiledAgain) {
-  if (!test::HaveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run";
+  KEL_REQUIRE_DISPLAY(false);
   test::TempDir dir;
   const CacheHome home(dir.Path("cache"));
   const fs::path programs = dir.Path("cache/keldron/programs");
