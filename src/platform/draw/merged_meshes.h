@@ -1,8 +1,8 @@
 #pragma once
 // Every shown mesh renderer's triangles in one vertex buffer, so a frame draws many different
 // meshes in one call. Each renderer is a member with a slot; a slot's model matrix and colour
-// live in two float textures the vertex shader reads, so moving, recolouring, showing or hiding a
-// member never touches the vertices. A frame lists the members it draws in groups (draw_list.h),
+// live in two textures the vertex shader reads (slot_texture.h), so moving, recolouring, showing
+// or hiding a member never touches the vertices. A frame lists the members it draws in groups (draw_list.h),
 // one draw call a group however many members it holds.
 //
 // What a steady frame sends the GPU follows what changed: vertices go up once per member (again
