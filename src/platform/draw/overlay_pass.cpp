@@ -118,7 +118,7 @@ glm::vec4 PressedTint(const SceneObject& o, const std::vector<const Button*>& pr
 // The code-drawn interface (platform/ui/screen_overlay.h), over the interface elements.
 void DrawOverlay(const ScreenOverlay& overlay, SpriteBatch& sprites, Textures& textures,
                  std::vector<GlyphQuad>& glyphs) {
-  Font* font = Font::Interface();
+  const Font* font = textures.InterfaceFont();
   for (const auto& layer : overlay.Layers()) {
     for (const OverlayShape& s : layer->Shapes()) {
       if (s.kind == OverlayShape::Kind::quad) {
