@@ -17,6 +17,7 @@
 #include "core/zub_storage.h"
 #include "harness/run_report.h"
 #include "economy/zub_gui.h"
+#include "alloc_counter.h"
 #include "figures.h"
 #include "platform/app/window.h"
 #include "platform/content/scene_loader.h"
@@ -104,21 +105,45 @@ void RenderWhilePainting(benchmark::State& state, const std::string& level, cons
   RunReport& report = scene.System<RunReport>();
   const int64_t stamps = report.Stamps();
   int64_t frames = 0;
-  double draw_calls = 0, draw_calls_sum = 0;
+  double draw_calls = 0, draw_calls_sum = 0, upload_bytes = 0, paint_bytes = 0, shadow_triangles = 0;
+  uint64_t allocations = 0, first_allocations = 0;
+  int64_t steady_frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.Frame(1.0f / 60.0f);
     state.ResumeTiming();
+    const uint64_t allocated = kel::bench::Allocations();
     d.renderer.Draw(scene, d.window->DrawableSize());
+    // A frame that draws a mesh for the first time stores its vertices; the others allocate nothing.
+    if (d.renderer.Stats().meshes_new == 0) {
+      allocations += kel::bench::Allocations() - allocated;
+      ++steady_frames;
+    } else {
+      first_allocations += kel::bench::Allocations() - allocated;
+    }
     glFinish();
     ++frames;
+    shadow_triangles += static_cast<double>(d.renderer.Stats().shadow_triangles);
     draw_calls = std::max(draw_calls, static_cast<double>(d.renderer.Stats().draw_calls));
     draw_calls_sum += static_cast<double>(d.renderer.Stats().draw_calls);
+    upload_bytes += static_cast<double>(d.renderer.Stats().upload_bytes);
+    paint_bytes += static_cast<double>(d.renderer.Stats().paint_upload_bytes);
   }
   kel::bench::FigureTime(state, "render_frame_" + name, "ms");
   // The most of any measured frame: flying pieces and effects come and go.
   kel::bench::Figure(state, "draw_calls_" + name, draw_calls, "calls");
   state.counters["draw_calls_mean"] = draw_calls_sum / static_cast<double>(frames);
+  // Everything a steady frame sends the GPU (buffers and textures), and the paint's part of it.
+  kel::bench::Figure(state, "render_upload_bytes_" + name, upload_bytes / static_cast<double>(frames), "bytes");
+  state.counters["paint_upload_bytes"] = paint_bytes / static_cast<double>(frames);
+  state.counters["shadow_triangles"] = shadow_triangles / static_cast<double>(frames);
+  // The drawing allocates nothing in a steady frame (heap allocations of the program's own code,
+  // in frames that draw no mesh for the first time; the others are counted apart).
+  kel::bench::Figure(state, "render_allocs_per_frame_" + name,
+                     steady_frames ? static_cast<double>(allocations) / static_cast<double>(steady_frames) : 0.0,
+                     "allocations");
+  state.counters["frames_with_new_meshes"] = static_cast<double>(frames - steady_frames);
+  state.counters["allocs_in_those"] = static_cast<double>(first_allocations);
   state.counters["stamps_per_frame"] = static_cast<double>(report.Stamps() - stamps) / static_cast<double>(frames);
 }
 

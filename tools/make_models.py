@@ -2,16 +2,16 @@
 """Builds every model of the game as glTF 2.0 files under assets/models/.
 
 Plain Python 3, no third-party modules. Each model is made of flat-shaded low-poly shapes, one
-colour a node, with the buffers embedded as base64 so a model is a single file. The output is
-the same bytes on every run: rebuild with
+colour a node: a .gltf file (the JSON) with its binary buffer beside it in a .bin file of the
+same name, which the game reads as it is (no text decoding). The output is the same bytes on
+every run: rebuild with
 
-    python3 tools/make_models.py            # writes assets/models/*.gltf
+    python3 tools/make_models.py            # writes assets/models/*.gltf and *.bin
     python3 tools/make_models.py --check    # exits 1 if a committed file differs
 
 Units are metres, y is up and models face +z. docs/models.md lists the nodes and clips.
 """
 
-import base64
 import json
 import math
 import os
@@ -264,6 +264,7 @@ def r5(x):
 
 
 def write_gltf(file_name, roots, clips=(), palette=PALETTE):
+    """The model's glTF text and its binary buffer (to be written beside it as NAME.bin)."""
     blob = bytearray()
     views, accessors, meshes, nodes, materials = [], [], [], [], []
     material_of = {}
@@ -352,12 +353,15 @@ def write_gltf(file_name, roots, clips=(), palette=PALETTE):
         "materials": materials,
         "accessors": accessors,
         "bufferViews": views,
-        "buffers": [{"byteLength": len(blob),
-                     "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(blob)).decode("ascii")}],
+        "buffers": [{"byteLength": len(blob), "uri": bin_name(file_name)}],
     }
     if animations:
         doc["animations"] = animations
-    return json.dumps(doc, indent=1, sort_keys=False) + "\n"
+    return json.dumps(doc, indent=1, sort_keys=False) + "\n", bytes(blob)
+
+
+def bin_name(file_name):
+    return os.path.splitext(file_name)[0] + ".bin"
 
 
 # ---------------------------------------------------------------- equipment (shared by the worker and the stations)
@@ -669,16 +673,20 @@ def main(argv):
         made = make()
         roots, clips = made[0], made[1]
         palette = made[2] if len(made) > 2 else PALETTE
-        text = write_gltf(file_name, roots, clips, palette)
+        text, blob = write_gltf(file_name, roots, clips, palette)
         path = os.path.join(OUT, file_name)
+        bin_path = os.path.join(OUT, bin_name(file_name))
         if check:
             old = open(path).read() if os.path.exists(path) else None
-            if old != text:
+            old_blob = open(bin_path, "rb").read() if os.path.exists(bin_path) else None
+            if old != text or old_blob != blob:
                 stale.append(file_name)
             continue
         with open(path, "w") as f:
             f.write(text)
-        print("wrote", os.path.relpath(path))
+        with open(bin_path, "wb") as f:
+            f.write(blob)
+        print("wrote", os.path.relpath(path), "and", os.path.relpath(bin_path))
     if stale:
         print("out of date:", " ".join(stale), "(run python3 tools/make_models.py)")
         return 1

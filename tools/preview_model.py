@@ -4,7 +4,8 @@
     python3 tools/preview_model.py assets/models/worker.gltf out.png
     python3 tools/preview_model.py assets/models/worker.gltf out.png --show RockCarry --clip carry_run --time 0.15
 
-Plain Python 3: reads the embedded buffers written by tools/make_models.py, poses the nodes (hidden
+Plain Python 3: reads the buffers written by tools/make_models.py (the .bin beside the .gltf, or
+one embedded in the file), poses the nodes (hidden
 ones stay hidden unless named with --show; --clip and --time pose them from a clip), and fills
 the triangles with a simple light, seen from the front right and a little above.
 """
@@ -13,6 +14,7 @@ import argparse
 import base64
 import json
 import math
+import os
 import struct
 import zlib
 
@@ -48,7 +50,11 @@ class Model:
     def __init__(self, path):
         self.doc = json.load(open(path))
         uri = self.doc["buffers"][0]["uri"]
-        self.blob = base64.b64decode(uri.split(",", 1)[1])
+        if uri.startswith("data:"):
+            self.blob = base64.b64decode(uri.split(",", 1)[1])
+        else:
+            with open(os.path.join(os.path.dirname(os.path.abspath(path)), uri), "rb") as f:
+                self.blob = f.read()
 
     def read(self, index):
         a = self.doc["accessors"][index]

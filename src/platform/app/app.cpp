@@ -50,6 +50,17 @@ std::string DefaultCacheFolder() {
   return {};
 }
 
+// When the program started (its static data was made): the first frame's line counts from here.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+// Logs how long the first frame took to show (or, headless, to run) since the program started.
+void SayFirstFrame(bool shown) {
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+  char text[96];
+  std::snprintf(text, sizeof text, "first frame %s %.0f ms after start", shown ? "shown" : "run", ms);
+  log::Info(text);
+}
+
 /// The default level, assets/levels/road.json (the whole road: four unions, money, holders, the
 /// shop and the bots), in the assets folder (platform/content/asset_files.h).
 std::string DefaultScene() { return FindAssetFile("levels/road.json"); }
@@ -181,11 +192,15 @@ void RunFrames(Run& run) {
         }
       }
       window->Swap();
+      if (run.frame == 0) SayFirstFrame(true);
       // Without a working vsync, keep to about 60 frames a second rather than spin.
       const auto spent = Clock::now() - now;
       const auto budget = std::chrono::microseconds(16000);
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
-    } else if (capture && capture->HasRequests()) {
+    } else if (run.frame == 0) {
+      SayFirstFrame(false);
+    }
+    if (!window && capture && capture->HasRequests()) {
       capture->TakeRequests();
       if (!warned_capture) log::Warning("screenshots need a window: this run draws nothing");
       warned_capture = true;
@@ -332,7 +347,7 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
     }
     if (window) {
       renderer = std::make_unique<Renderer>();
-      if (!renderer->Init(error)) {
+      if (!renderer->Init(error, options.cache.empty() ? std::string() : options.cache + "/programs")) {
         std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
         return 1;
       }

@@ -20,7 +20,7 @@ constexpr BuiltIn kBuiltIns[] = {
     {"--headless", "", "run without a window: load the level, run the frames, print the log"},
     {"--scene", "FILE", "the level to load (default: assets/levels/road.json)"},
     {"--save", "FILE", "the save file (default: $XDG_DATA_HOME/keldron/save.db)"},
-    {"--cache", "DIR", "where built navigation meshes are kept between runs (default: $XDG_CACHE_HOME/keldron)"},
+    {"--cache", "DIR", "where built navigation meshes and compiled shaders are kept between runs (default: $XDG_CACHE_HOME/keldron)"},
     {"--seed", "N", "seed of the game's random numbers (default 1)"},
     {"--frames", "N",
      "frames a headless run lasts (default 600, or the replay's length); a window runs until it is closed unless "

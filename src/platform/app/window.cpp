@@ -103,11 +103,22 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   }
   std::unique_ptr<Window> win(new Window());
   SDL_GLContext context = nullptr;
-  int samples = options.samples < 0 ? 4 : (options.samples > 1 ? options.samples : 0);
+  // On X the context comes through EGL (an OpenGL ES context's own way, and Mesa's quickest to
+  // start), through GLX where EGL cannot make one.
+  const bool on_x11 = driver == "x11";
+  if (on_x11 && !std::getenv(SDL_HINT_VIDEO_X11_FORCE_EGL)) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // Multisampling is asked for (options.samples < 0) only once the context shows a GPU: a software
+  // renderer shades every sample, so it draws without, and making its context once is quicker.
+  int samples = options.samples > 1 ? options.samples : 0;
   // The window with `want` samples, else without multisampling, its context made current; none
   // (with `error` said and video shut) when neither opens.
   const auto open = [&](int want) -> SDL_Window* {
     SDL_Window* made = TryCreate(options, want, context);
+    if (!made && on_x11 && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
+      SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+      SDL_GL_UnloadLibrary();
+      made = TryCreate(options, want, context);
+    }
     if (!made && want > 1) {
       want = 0;
       made = TryCreate(options, 0, context);
@@ -128,11 +139,11 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   win->_renderer = name;
   win->_software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                    name.find("swrast") != std::string::npos;
-  if (win->_software && options.samples < 0 && samples > 1) {
-    // Software multisampling shades every sample: draw without it.
+  if (!win->_software && options.samples < 0) {
+    // A GPU: the window again, with 4x multisampling.
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(w);
-    w = open(0);
+    w = open(4);
     if (!w) return nullptr;
   }
   win->_window = w;

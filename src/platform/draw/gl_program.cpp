@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/program_cache.h"
+
 namespace kel {
 namespace {
 
@@ -46,7 +48,13 @@ GlProgram::~GlProgram() {
   if (_id) glDeleteProgram(_id);
 }
 
-bool GlProgram::Build(const char* vertex, const char* fragment, std::string& error) {
+bool GlProgram::Build(const char* vertex, const char* fragment, std::string& error, ProgramCache* cache) {
+  if (cache && cache->Enabled()) {
+    _id = glCreateProgram();
+    if (cache->Load(_id, vertex, fragment)) return true;
+    glDeleteProgram(_id);  // a refused binary may leave it unusable: start again
+    _id = 0;
+  }
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) return false;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
@@ -57,6 +65,7 @@ bool GlProgram::Build(const char* vertex, const char* fragment, std::string& err
   _id = glCreateProgram();
   glAttachShader(_id, vs);
   glAttachShader(_id, fs);
+  if (cache && cache->Enabled()) glProgramParameteri(_id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(_id);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -65,6 +74,10 @@ bool GlProgram::Build(const char* vertex, const char* fragment, std::string& err
   if (!ok) {
     error = "link: " + InfoLog(_id, glGetProgramiv, glGetProgramInfoLog);
     return false;
+  }
+  if (cache) {
+    cache->Compiled();
+    cache->Store(_id, vertex, fragment);
   }
   return true;
 }

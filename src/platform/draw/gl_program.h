@@ -12,6 +12,8 @@
 
 namespace kel {
 
+class ProgramCache;
+
 class GlProgram {
  public:
   GlProgram() = default;
@@ -19,8 +21,9 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  /// Compiles and links; false with `error` holding the driver's log.
-  bool Build(const char* vertex, const char* fragment, std::string& error);
+  /// Compiles and links (or links from the binary `cache` kept of these sources, and keeps the
+  /// binary there once compiled); false with `error` holding the driver's log.
+  bool Build(const char* vertex, const char* fragment, std::string& error, ProgramCache* cache = nullptr);
   void Use() const;
   /// Uniform setters; an unknown name is ignored (the driver may drop unused uniforms).
   void Set(const char* name, float v);

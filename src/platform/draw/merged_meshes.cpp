@@ -3,15 +3,19 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
+#include "platform/draw/closed_surface.h"
+#include "platform/draw/packed_placement.h"
+#include "platform/draw/upload_counter.h"
 #include "platform/mesh/mesh.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace kel {
 namespace {
 
-constexpr int32_t kRowTexels = MergedMeshes::kSlotTexels * MergedMeshes::kSlotsPerRow;
 // Below this many unused vertices a compaction is not worth its upload.
 constexpr size_t kCompactAfter = 1 << 15;
 
@@ -22,20 +26,29 @@ uint64_t Key(const Object& o) {
   return h ? h : 1;  // 0 marks a free slot
 }
 
+// World bounds of a box of local bounds under `m`.
+void WorldBounds(const glm::mat4& m, const Vec3& lo, const Vec3& hi, Vec3& out_lo, Vec3& out_hi) {
+  const Vec3 c = Vec3(m * glm::vec4((lo + hi) * 0.5f, 1.0f));
+  const Vec3 e = (hi - lo) * 0.5f;
+  Vec3 r(0.0f);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[i] += std::fabs(m[j][i]) * e[j];
+  out_lo = c - r;
+  out_hi = c + r;
+}
+
 }  // namespace
 
 MergedMeshes::~MergedMeshes() {
   if (_vao) glDeleteVertexArrays(1, &_vao);
   if (_vbo) glDeleteBuffers(1, &_vbo);
   if (_ibo) glDeleteBuffers(1, &_ibo);
-  if (_slot_texture) glDeleteTextures(1, &_slot_texture);
 }
 
 void MergedMeshes::Init() {
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
   glGenBuffers(1, &_ibo);
-  glGenTextures(1, &_slot_texture);
   glBindVertexArray(_vao);
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
@@ -49,11 +62,8 @@ void MergedMeshes::Init() {
   glEnableVertexAttribArray(3);
   glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(offsetof(Vertex, slot)));
   glBindVertexArray(0);
-  glBindTexture(GL_TEXTURE_2D, _slot_texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  _placements.Init();
+  _colors.Init();
 }
 
 int32_t MergedMeshes::NewSlot() {
@@ -63,13 +73,22 @@ int32_t MergedMeshes::NewSlot() {
     return slot;
   }
   _entry_of_slot.push_back(0);
-  // Whole rows of the slot texture, so a frame uploads them in one piece.
-  const size_t rows = (_entry_of_slot.size() + kSlotsPerRow - 1) / kSlotsPerRow;
-  _slot_data.resize(rows * kRowTexels, glm::vec4(0.0f));
+  _placements.Grow(_entry_of_slot.size());
+  _colors.Grow(_entry_of_slot.size());
   return static_cast<int32_t>(_entry_of_slot.size() - 1);
 }
 
-void MergedMeshes::Fill(Entry& e, const Mesh& mesh) {
+bool MergedMeshes::Closed(const std::shared_ptr<Mesh>& mesh) {
+  auto it = _shapes.find(mesh.get());
+  if (it != _shapes.end() && it->second.version == mesh->Version() && it->second.mesh.lock() == mesh)
+    return it->second.closed;
+  const bool closed = IsClosedSurface(*mesh);
+  _shapes[mesh.get()] = Shape{mesh, mesh->Version(), closed};
+  return closed;
+}
+
+void MergedMeshes::Fill(Entry& e, const std::shared_ptr<Mesh>& shared, bool flat) {
+  const Mesh& mesh = *shared;
   _unused_vertices += e.vertex_count;
   const auto& pos = mesh.Vertices();
   const auto& nrm = mesh.Normals();
@@ -77,7 +96,7 @@ void MergedMeshes::Fill(Entry& e, const Mesh& mesh) {
   const auto& tri = mesh.Triangles();
   e.first_vertex = static_cast<uint32_t>(_vertices.size());
   e.vertex_count = static_cast<uint32_t>(pos.size());
-  const auto slot = static_cast<uint32_t>(e.member.slot);
+  const uint32_t slot = static_cast<uint32_t>(e.member.slot) | (flat ? kFlatBit : 0u);
   for (size_t i = 0; i < pos.size(); ++i) {
     const Vec3 n = i < nrm.size() ? nrm[i] : Vec3(0, 1, 0);
     const Vec2 t = i < uv.size() ? uv[i] : Vec2(0.0f);
@@ -85,7 +104,8 @@ void MergedMeshes::Fill(Entry& e, const Mesh& mesh) {
   }
   // The member's triangles move to the end of the index store; those naming a vertex the mesh
   // does not have are left out.
-  e.first_index = static_cast<uint32_t>(_indices.size());
+  Member& m = e.member;
+  m.first_index = static_cast<uint32_t>(_indices.size());
   const auto count = static_cast<int64_t>(pos.size());
   for (size_t i = 0; i + 2 < tri.size(); i += 3) {
     if (tri[i] < 0 || tri[i + 1] < 0 || tri[i + 2] < 0 || tri[i] >= count || tri[i + 1] >= count ||
@@ -93,22 +113,30 @@ void MergedMeshes::Fill(Entry& e, const Mesh& mesh) {
       continue;
     for (size_t k = 0; k < 3; ++k) _indices.push_back(e.first_vertex + static_cast<uint32_t>(tri[i + k]));
   }
-  e.index_count = static_cast<uint32_t>(_indices.size()) - e.first_index;
+  m.index_count = static_cast<uint32_t>(_indices.size()) - m.first_index;
+  m.content = _next_content++;
+  ++_filled;
+  m.closed = Closed(shared);
+  m.placed = ~0ull;  // its bounds changed: placed again
   e.version = mesh.Version();
   e.mesh_address = &mesh;
-  mesh.Bounds(e.member.min, e.member.max);
+  e.flat = flat;
+  mesh.Bounds(m.min, m.max);
 }
 
-const MergedMeshes::Member* MergedMeshes::Get(MeshRenderer& renderer, const std::shared_ptr<Mesh>& mesh) {
+void MergedMeshes::Free(std::unordered_map<uint64_t, Entry>::iterator it) {
+  _unused_vertices += it->second.vertex_count;
+  _free_slots.push_back(it->second.member.slot);
+  _entry_of_slot[static_cast<size_t>(it->second.member.slot)] = 0;
+  _entries.erase(it);
+}
+
+MergedMeshes::Member* MergedMeshes::Get(MeshRenderer& renderer, const std::shared_ptr<Mesh>& mesh) {
   if (!mesh || mesh->Triangles().empty() || mesh->Vertices().empty()) return nullptr;
   const uint64_t key = Key(renderer);
   auto it = _entries.find(key);
   if (it != _entries.end() && it->second.renderer.Get() != &renderer) {
-    // A stale entry of a destroyed renderer whose id came back.
-    _unused_vertices += it->second.vertex_count;
-    _free_slots.push_back(it->second.member.slot);
-    _entry_of_slot[static_cast<size_t>(it->second.member.slot)] = 0;
-    _entries.erase(it);
+    Free(it);  // a stale entry of a destroyed renderer whose id came back
     it = _entries.end();
   }
   if (it == _entries.end()) {
@@ -119,39 +147,36 @@ const MergedMeshes::Member* MergedMeshes::Get(MeshRenderer& renderer, const std:
     it = _entries.emplace(key, std::move(e)).first;
   }
   Entry& e = it->second;
-  if (e.mesh_address != mesh.get() || e.version != mesh->Version() || e.mesh.lock() != mesh) {
+  if (e.mesh_address != mesh.get() || e.version != mesh->Version() || e.flat != renderer.flat ||
+      e.mesh.lock() != mesh) {
     e.mesh = mesh;
-    Fill(e, *mesh);
+    Fill(e, mesh, renderer.flat);
   }
   return &e.member;
 }
 
-void MergedMeshes::Place(int32_t slot, const glm::mat4& model, const glm::vec4& color, bool flat) {
-  glm::vec4* d = &_slot_data[static_cast<size_t>(slot) * kSlotTexels];
-  // Rows, so the shader takes a dot product per world coordinate.
-  for (int r = 0; r < 3; ++r) d[r] = glm::vec4(model[0][r], model[1][r], model[2][r], model[3][r]);
-  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-  for (int r = 0; r < 3; ++r) d[3 + r] = glm::vec4(normal[0][r], normal[1][r], normal[2][r], 0.0f);
-  d[6] = color;
-  d[7] = glm::vec4(flat ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+void MergedMeshes::Place(Member& member, const glm::mat4& model, uint64_t version) {
+  glm::uvec4 packed[2];
+  PackPlacement(model, packed);
+  _placements.Set(member.slot, packed);
+  WorldBounds(model, member.min, member.max, member.world_min, member.world_max);
+  member.mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+  member.placed = version;
 }
 
-void MergedMeshes::BeginList() {
-  _list.clear();
-  _ranges.clear();
+void MergedMeshes::SetColor(const Member& member, const glm::vec4& color) {
+  _colors.Set(member.slot, &color);
 }
 
-void MergedMeshes::BeginRange() {
-  _ranges.push_back({static_cast<uint32_t>(_list.size()), 0});
+void MergedMeshes::BeginList() { _list.Begin(); }
+
+size_t MergedMeshes::BeginRange(uint64_t key, DrawList::Order order) { return _list.Open(key, order); }
+
+void MergedMeshes::Add(const Member& member, float depth) {
+  _list.Add({member.slot, member.first_index, member.index_count, member.content, depth});
 }
 
-void MergedMeshes::Add(int32_t slot) {
-  const Entry& e = _entries.find(_entry_of_slot[static_cast<size_t>(slot)])->second;
-  _list.insert(_list.end(), _indices.begin() + e.first_index, _indices.begin() + e.first_index + e.index_count);
-  _ranges.back().count += e.index_count;
-}
-
-void MergedMeshes::Upload(uint32_t slot_unit) {
+void MergedMeshes::Upload(uint32_t placement_unit, uint32_t color_unit) {
   glBindVertexArray(_vao);  // the index buffer is the vertex array's
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
   if (_vertices.size() > _vertex_capacity || _reupload) {
@@ -164,25 +189,28 @@ void MergedMeshes::Upload(uint32_t slot_unit) {
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_uploaded_vertices * sizeof(Vertex)),
                     static_cast<GLsizeiptr>((_vertices.size() - _uploaded_vertices) * sizeof(Vertex)),
                     _vertices.data() + _uploaded_vertices);
+    UploadCounter::Bytes() += static_cast<int64_t>((_vertices.size() - _uploaded_vertices) * sizeof(Vertex));
     _uploaded_vertices = _vertices.size();
   }
-  // The index list changes every frame (order, culling): a fresh buffer, so the driver never
-  // waits for the last frame's draws to let go of it.
-  const size_t bytes = _list.size() * sizeof(uint32_t);
-  if (bytes > _index_capacity) _index_capacity = std::max<size_t>(bytes + bytes / 2, 1 << 16);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_index_capacity), nullptr, GL_STREAM_DRAW);
-  if (bytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _list.data());
 
-  glActiveTexture(GL_TEXTURE0 + slot_unit);
-  glBindTexture(GL_TEXTURE_2D, _slot_texture);
-  const auto rows = static_cast<int32_t>(_slot_data.size() / kRowTexels);
-  if (rows == 0) return;
-  if (rows > _slot_rows) {
-    _slot_rows = rows + rows / 2;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRowTexels, _slot_rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+  // The index list: the whole store when it was laid out afresh, else only the spans that changed.
+  _list.End(_indices);
+  const std::vector<uint32_t>& store = _list.Store();
+  if (_list.Reallocated() || store.size() > _index_capacity) {
+    _index_capacity = store.size();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(store.size() * sizeof(uint32_t)), store.data(),
+                 GL_DYNAMIC_DRAW);
+    UploadCounter::Bytes() += static_cast<int64_t>(store.size() * sizeof(uint32_t));
+  } else {
+    for (const DrawList::Span& s : _list.Changes()) {
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(s.first * sizeof(uint32_t)),
+                      static_cast<GLsizeiptr>(s.count * sizeof(uint32_t)), store.data() + s.first);
+      UploadCounter::Bytes() += static_cast<int64_t>(s.count * sizeof(uint32_t));
+    }
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kRowTexels, rows, GL_RGBA, GL_FLOAT, _slot_data.data());
+
+  _placements.Upload(placement_unit);
+  _colors.Upload(color_unit);
 }
 
 void MergedMeshes::Draw(const Range& range) const {
@@ -196,12 +224,9 @@ void MergedMeshes::Purge() {
   _dead.clear();
   for (auto& [key, e] : _entries)
     if (!e.renderer) _dead.push_back(key);
-  for (uint64_t key : _dead) {
-    auto it = _entries.find(key);
-    _unused_vertices += it->second.vertex_count;
-    _free_slots.push_back(it->second.member.slot);
-    _entry_of_slot[static_cast<size_t>(it->second.member.slot)] = 0;
-    _entries.erase(it);
+  for (uint64_t key : _dead) Free(_entries.find(key));
+  if (!_dead.empty()) {
+    for (auto it = _shapes.begin(); it != _shapes.end();) it = it->second.mesh.expired() ? _shapes.erase(it) : std::next(it);
   }
   if (_unused_vertices > kCompactAfter && _unused_vertices * 2 > _vertices.size()) Compact();
 }
@@ -214,16 +239,19 @@ void MergedMeshes::Compact() {
     const auto first_vertex = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), _vertices.begin() + e.first_vertex,
                     _vertices.begin() + e.first_vertex + e.vertex_count);
+    Member& m = e.member;
     const auto first_index = static_cast<uint32_t>(indices.size());
-    for (uint32_t i = 0; i < e.index_count; ++i)
-      indices.push_back(_indices[e.first_index + i] - e.first_vertex + first_vertex);
+    for (uint32_t i = 0; i < m.index_count; ++i)
+      indices.push_back(_indices[m.first_index + i] - e.first_vertex + first_vertex);
     e.first_vertex = first_vertex;
-    e.first_index = first_index;
+    m.first_index = first_index;
+    m.content = _next_content++;
   }
   _vertices = std::move(vertices);
   _indices = std::move(indices);
   _unused_vertices = 0;
   _reupload = true;
+  _list.Reset();  // every member's triangles moved
 }
 
 }  // namespace kel

@@ -4,15 +4,19 @@
 
 namespace kel::shaders {
 
-// Vertices of many meshes share one buffer: each names its renderer's slot, whose placement the
-// vertex shader reads from the slot texture (see merged_meshes.h): three rows of the model
-// matrix, three of the normal matrix, the linear colour, then flat shading.
+// Vertices of many meshes share one buffer: each names its renderer's slot (the top bit set for
+// flat shading), whose placement the vertex shader reads from the placement texture (a model
+// matrix packed in two texels, packed_placement.h) and its linear colour from the colour texture
+// (see merged_meshes.h). Normals turn by the
+// matrix's cofactors, the inverse transpose up to a factor that the normalising drops (its sign
+// kept, for mirrored placements).
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in uint a_slot;
-uniform highp sampler2D u_slots;
+uniform highp usampler2D u_slots;
+uniform highp sampler2D u_colors;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 out vec3 v_world;
@@ -22,17 +26,26 @@ out vec4 v_color;
 flat out float v_flat;
 out vec4 v_light;
 void main() {
-  ivec2 at = ivec2(int(a_slot % 128u) * 8, int(a_slot / 128u));
+  uint slot = a_slot & 0x7fffffffu;
+  ivec2 at = ivec2(int(slot % 256u) * 2, int(slot / 256u));
+  uvec4 t0 = texelFetch(u_slots, at, 0);
+  uvec4 t1 = texelFetch(u_slots, at + ivec2(1, 0), 0);
+  float k = exp2(float(int(t0.w << 16u) >> 16));
+  vec4 lo = vec4(ivec4(t1 << 16u) >> 16), hi = vec4(ivec4(t1) >> 16);
+  vec4 r0 = vec4(vec3(float(int(t0.w) >> 16), lo.x, hi.x) * k, uintBitsToFloat(t0.x));
+  vec4 r1 = vec4(vec3(lo.y, hi.y, lo.z) * k, uintBitsToFloat(t0.y));
+  vec4 r2 = vec4(vec3(hi.z, lo.w, hi.w) * k, uintBitsToFloat(t0.z));
   vec4 p = vec4(a_pos, 1.0);
-  vec4 w = vec4(dot(texelFetch(u_slots, at, 0), p), dot(texelFetch(u_slots, at + ivec2(1, 0), 0), p),
-                dot(texelFetch(u_slots, at + ivec2(2, 0), 0), p), 1.0);
+  vec4 w = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
   v_world = w.xyz;
-  v_normal = vec3(dot(texelFetch(u_slots, at + ivec2(3, 0), 0).xyz, a_normal),
-                  dot(texelFetch(u_slots, at + ivec2(4, 0), 0).xyz, a_normal),
-                  dot(texelFetch(u_slots, at + ivec2(5, 0), 0).xyz, a_normal));
+  vec3 n0 = cross(r1.xyz, r2.xyz);
+  vec3 n1 = cross(r2.xyz, r0.xyz);
+  vec3 n2 = cross(r0.xyz, r1.xyz);
+  float side = dot(r0.xyz, n0) < 0.0 ? -1.0 : 1.0;
+  v_normal = vec3(dot(n0, a_normal), dot(n1, a_normal), dot(n2, a_normal)) * side;
   v_uv = a_uv;
-  v_color = texelFetch(u_slots, at + ivec2(6, 0), 0);
-  v_flat = texelFetch(u_slots, at + ivec2(7, 0), 0).x;
+  v_color = texelFetch(u_colors, ivec2(int(slot % 256u), int(slot / 256u)), 0);
+  v_flat = float(a_slot >> 31);
   v_light = u_light_view_proj * w;
   gl_Position = u_view_proj * w;
 }
@@ -121,13 +134,20 @@ void main() {
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 3) in uint a_slot;
-uniform highp sampler2D u_slots;
+uniform highp usampler2D u_slots;
 uniform mat4 u_light_view_proj;
 void main() {
-  ivec2 at = ivec2(int(a_slot % 128u) * 8, int(a_slot / 128u));
+  uint slot = a_slot & 0x7fffffffu;
+  ivec2 at = ivec2(int(slot % 256u) * 2, int(slot / 256u));
+  uvec4 t0 = texelFetch(u_slots, at, 0);
+  uvec4 t1 = texelFetch(u_slots, at + ivec2(1, 0), 0);
+  float k = exp2(float(int(t0.w << 16u) >> 16));
+  vec4 lo = vec4(ivec4(t1 << 16u) >> 16), hi = vec4(ivec4(t1) >> 16);
+  vec4 r0 = vec4(vec3(float(int(t0.w) >> 16), lo.x, hi.x) * k, uintBitsToFloat(t0.x));
+  vec4 r1 = vec4(vec3(lo.y, hi.y, lo.z) * k, uintBitsToFloat(t0.y));
+  vec4 r2 = vec4(vec3(hi.z, lo.w, hi.w) * k, uintBitsToFloat(t0.z));
   vec4 p = vec4(a_pos, 1.0);
-  vec4 w = vec4(dot(texelFetch(u_slots, at, 0), p), dot(texelFetch(u_slots, at + ivec2(1, 0), 0), p),
-                dot(texelFetch(u_slots, at + ivec2(2, 0), 0), p), 1.0);
+  vec4 w = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
   gl_Position = u_light_view_proj * w;
 }
 )";

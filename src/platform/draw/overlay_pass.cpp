@@ -48,7 +48,7 @@ float AlignedStart(const std::string& alignment, float left, float right, float 
 void Label(SpriteBatch& sprites, Textures& textures, const TextLabel& label, const Vec3& origin_left,
            const Vec3& right, const Vec3& up, float left, float right_end, float size, const glm::vec4& tint,
            std::vector<GlyphQuad>& glyphs) {
-  Font* font = Font::Interface();
+  const Font* font = textures.InterfaceFont();
   if (!font || label.text.empty()) return;
   glyphs.clear();
   const float width = font->Layout(label.text, size, glyphs);
@@ -118,7 +118,7 @@ glm::vec4 PressedTint(const SceneObject& o, const std::vector<const Button*>& pr
 // The code-drawn interface (platform/ui/screen_overlay.h), over the interface elements.
 void DrawOverlay(const ScreenOverlay& overlay, SpriteBatch& sprites, Textures& textures,
                  std::vector<GlyphQuad>& glyphs) {
-  Font* font = Font::Interface();
+  const Font* font = textures.InterfaceFont();
   for (const auto& layer : overlay.Layers()) {
     for (const OverlayShape& s : layer->Shapes()) {
       if (s.kind == OverlayShape::Kind::quad) {
@@ -161,7 +161,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
     }
   }
   for (const DebugLine& line : scene.Debug().Lines()) sprites.Line(line.from, line.to, Rgba(line.color));
-  sprites.Flush(view_proj, true);
+  sprites.Flush(SpriteLayer::world, view_proj, true);
 
   for (const TextLabel* label : scene.System<ComponentList<TextLabel>>().InHierarchyOrder()) {
     if (!label->IsActiveAndEnabled() || label->Owner().GetComponent<UiRect>()) continue;
@@ -169,7 +169,7 @@ void DrawWorldOverlays(Scene& scene, const Camera& camera, const glm::mat4& view
     if (camera.WorldToScreenPoint(at).z <= 0.0f) continue;
     Label(sprites, textures, *label, at, right, up, 0.0f, 0.0f, label->size * 0.01f, glm::vec4(1.0f), glyphs);
   }
-  sprites.Flush(view_proj, false);
+  sprites.Flush(SpriteLayer::world_on_top, view_proj, false);
 }
 
 void DrawInterface(Scene& scene, SpriteBatch& sprites, Textures& textures, Vec2 screen) {
@@ -183,7 +183,7 @@ void DrawInterface(Scene& scene, SpriteBatch& sprites, Textures& textures, Vec2 
   for (const InterfaceLayout::Element& e : scene.System<InterfaceLayout>().Compute())
     DrawElement(sprites, textures, glyphs, screen, e, PressedTint(e.rect->Owner(), pressed, chain));
   if (const ScreenOverlay* overlay = scene.FindSystem<ScreenOverlay>()) DrawOverlay(*overlay, sprites, textures, glyphs);
-  sprites.Flush(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
+  sprites.Flush(SpriteLayer::interface, glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
 }
 
 }  // namespace kel

@@ -17,10 +17,12 @@
 #include "platform/mesh/mesh.h"
 #include "platform/draw/mesh_shaders.h"
 #include "platform/draw/overlay_pass.h"
+#include "platform/draw/program_cache.h"
 #include "platform/draw/sprite_batch.h"
 #include "platform/draw/textures.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/component_list.h"
+#include "platform/draw/upload_counter.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -34,37 +36,36 @@ const Vec3 kHorizon(0.99f, 0.89f, 0.76f);
 Vec3 Linear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f)); }
 glm::vec4 Linear(const Color& c) { return glm::vec4(Linear(Vec3(c.r, c.g, c.b)), c.a); }
 
-constexpr uint32_t kSlotUnit = 2;  // texture unit of the slot texture
+constexpr uint32_t kSlotUnit = 2;   // texture unit of the merged meshes' placements
+constexpr uint32_t kColorUnit = 3;  // and of their colours
 
 struct Item {
-  int32_t slot;
+  const MergedMeshes::Member* member;
   uint32_t texture;
   shaders::MeshKind kind;
   bool transparent, casts, visible;
+  bool cull;  // a closed surface: its back faces are skipped
   glm::vec4 paint_ref;
   glm::vec4 paint_clean;  // the clean colour (linear) and how far towards it (platform/render/paint_look.h)
   float depth;
 };
 
-// One draw of the view: a range of the merged list in one texture and shading.
+// One draw of the view: a group of the merged list in one texture and shading.
 struct Batch {
   uint32_t texture;
   shaders::MeshKind kind;
+  bool cull;
   glm::vec4 paint_ref;
   glm::vec4 paint_clean;
   size_t range;
 };
 
-// World bounds of a box of local bounds under `m`.
-void WorldBounds(const glm::mat4& m, const Vec3& lo, const Vec3& hi, Vec3& out_lo, Vec3& out_hi) {
-  const Vec3 c = Vec3(m * glm::vec4((lo + hi) * 0.5f, 1.0f));
-  const Vec3 e = (hi - lo) * 0.5f;
-  Vec3 r(0.0f);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[i] += std::fabs(m[j][i]) * e[j];
-  out_lo = c - r;
-  out_hi = c + r;
+// Keys of the list's groups, the same from frame to frame for the same draw.
+constexpr uint64_t kShadowGroup = 3ull << 56;
+uint64_t OpaqueGroup(const Item& it) {
+  return 1ull << 56 | static_cast<uint64_t>(it.texture) << 8 | static_cast<uint64_t>(it.kind) << 1 | (it.cull ? 1 : 0);
 }
+uint64_t TransparentGroup(size_t run) { return 2ull << 56 | run; }
 
 // True when the box lies wholly outside one plane of the clip volume.
 bool Outside(const glm::mat4& vp, const Vec3& lo, const Vec3& hi) {
@@ -101,15 +102,29 @@ struct RendererParts {
     if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
   }
 
-  // Lists the items of `order` into ranges of the merged list, a new range (a new draw) wherever
-  // the texture changes.
-  void List(std::vector<Batch>& batches) {
+  // Lists the opaque items of `order` into groups of the merged list, a new group (a new draw)
+  // wherever the texture or the culling changes.
+  void ListOpaque(int64_t& triangles) {
     for (const Item* it : order) {
-      if (batches.empty() || batches.back().texture != it->texture) {
-        meshes.BeginRange();
-        batches.push_back({it->texture, it->kind, it->paint_ref, it->paint_clean, range_count++});
+      const Batch* last = opaque_batches.empty() ? nullptr : &opaque_batches.back();
+      if (!last || last->texture != it->texture || last->kind != it->kind || last->cull != it->cull) {
+        const size_t range = meshes.BeginRange(OpaqueGroup(*it), DrawList::Order::near_first);
+        opaque_batches.push_back({it->texture, it->kind, it->cull, it->paint_ref, it->paint_clean, range});
       }
-      meshes.Add(it->slot);
+      meshes.Add(*it->member, it->depth);
+      triangles += it->member->index_count / 3;
+    }
+  }
+
+  // See-through items, far to near: a new group wherever the texture changes.
+  void ListTransparent(int64_t& triangles) {
+    for (const Item* it : order) {
+      if (transparent_batches.empty() || transparent_batches.back().texture != it->texture) {
+        const size_t range = meshes.BeginRange(TransparentGroup(transparent_batches.size()), DrawList::Order::exact);
+        transparent_batches.push_back({it->texture, it->kind, false, it->paint_ref, it->paint_clean, range});
+      }
+      meshes.Add(*it->member, it->depth);
+      triangles += it->member->index_count / 3;
     }
   }
 
@@ -121,27 +136,39 @@ struct RendererParts {
         program.Set("u_paint_ref", b.paint_ref);
         program.Set("u_paint_clean", b.paint_clean);
       }
+      if (b.cull) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures.White());
       meshes.Draw(meshes.RangeAt(b.range));
       ++DrawCounter::Calls();
     }
+    glDisable(GL_CULL_FACE);
   }
-
-  size_t range_count = 0;
 };
 
 Renderer::Renderer() : _p(std::make_unique<RendererParts>()) {}
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string& error) {
+bool Renderer::Init(std::string& error, const std::string& program_folder) {
+  // The programs, linked from the binaries the driver handed out last time where it can.
+  ProgramCache cache(program_folder);
   for (int kind = 0; kind < shaders::kMeshKinds; ++kind) {
     const std::string fragment = shaders::MeshFragment(static_cast<shaders::MeshKind>(kind));
-    if (!_p->mesh[kind].Build(shaders::kMeshVertex, fragment.c_str(), error)) return false;
+    if (!_p->mesh[kind].Build(shaders::kMeshVertex, fragment.c_str(), error, &cache)) return false;
   }
-  if (!_p->shadow.Build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-  if (!_p->sky.Build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
-  if (!_p->sprites.Init(error)) return false;
+  if (!_p->shadow.Build(shaders::kShadowVertex, shaders::kShadowFragment, error, &cache)) return false;
+  if (!_p->sky.Build(shaders::kSkyVertex, shaders::kSkyFragment, error, &cache)) return false;
+  if (!_p->sprites.Init(error, &cache)) return false;
+  const ProgramCache::Counts& c = cache.counts();
+  if (program_folder.empty()) {
+    // Nothing kept (tests, benchmarks): no line.
+  } else if (!cache.Enabled()) {
+    log::Info("shader programs: " + std::to_string(c.compiled) + " compiled (the driver keeps no binaries)");
+  } else {
+    log::Info("shader programs: " + std::to_string(c.loaded) + " from the cache, " + std::to_string(c.compiled) +
+              " compiled, " + std::to_string(c.stored) + " kept in " + cache.Folder());
+  }
   _p->meshes.Init();
   glGenVertexArrays(1, &_p->empty_vao);
   glGenTextures(1, &_p->shadow_tex);
@@ -171,6 +198,7 @@ bool Renderer::Init(std::string& error) {
 
 void Renderer::Draw(Scene& scene, Vec2 size) {
   DrawCounter::Calls() = 0;
+  UploadCounter::Bytes() = 0;
   _stats = FrameStats{};
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -189,6 +217,7 @@ void Renderer::Draw(Scene& scene, Vec2 size) {
   _p->textures.Purge();
   _stats.draw_calls = DrawCounter::Calls();
   _stats.paint_upload_bytes = _p->textures.TakePaintUploadBytes();
+  _stats.upload_bytes = UploadCounter::Bytes();
 }
 
 void Renderer::DrawSky(Vec2 size) {
@@ -218,7 +247,7 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
   const glm::mat4 view_proj = camera->ProjectionMatrix(aspect) * view;
   const Vec3 eye = camera->transform().Position();
 
-  // Gather what is shown, and place every shown renderer's slot.
+  // Gather what is shown; a renderer's slot is placed again only when its transform moved.
   RendererParts& p = *_p;
   p.items.clear();
   const Vec3 forward = camera->transform().Forward();
@@ -227,11 +256,12 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     if (!r->IsActiveAndEnabled() || !r->visible) continue;
     MeshHolder* holder = r->Owner().GetComponent<MeshHolder>();
     if (!holder) continue;
-    const MergedMeshes::Member* member = p.meshes.Get(*r, holder->SharedMesh());
+    MergedMeshes::Member* member = p.meshes.Get(*r, holder->SharedMesh());
     if (!member) continue;
+    const uint64_t placement = r->transform().WorldVersion();
+    if (member->placed != placement) p.meshes.Place(*member, r->transform().LocalToWorld(), placement);
     Item item{};
-    item.slot = member->slot;
-    const glm::mat4 model = r->transform().LocalToWorld();
+    item.member = member;
     glm::vec4 color = Linear(r->color);
     item.casts = r->cast_shadows;
     if (PaintableSurface* surface = r->Owner().GetComponent<PaintableSurface>();
@@ -253,10 +283,11 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
       item.texture = p.textures.File(r->texture);
       if (item.texture) item.kind = shaders::MeshKind::textured;
     }
-    p.meshes.Place(item.slot, model, color, r->flat);
+    p.meshes.SetColor(*member, color);
     item.transparent = color.w < 0.999f;
-    Vec3 lo, hi;
-    WorldBounds(model, member->min, member->max, lo, hi);
+    item.cull = member->closed && !member->mirrored && !item.transparent;
+    const Vec3& lo = member->world_min;
+    const Vec3& hi = member->world_max;
     item.visible = !Outside(view_proj, lo, hi);
     if (item.casts && !item.transparent) {
       casters_lo = glm::min(casters_lo, lo);
@@ -268,40 +299,9 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     p.items.push_back(item);
   }
 
-  // The frame's list: every shadow caster in one range (the depth pass needs no texture or
-  // shading), the opaque view by texture and near to far (what is hidden is not shaded; paint
-  // surfaces first, as they lie over the ground and the road bed), then
-  // see-through meshes far to near, one range per run of one texture (a draw keeps its order).
-  p.meshes.BeginList();
-  p.range_count = 0;
-  p.opaque_batches.clear();
-  p.transparent_batches.clear();
-  const DirectionalLight* light = DirectionalLight::Main(scene);
-  bool shadows = !light || light->shadows;
-  if (shadows) {
-    p.meshes.BeginRange();
-    ++p.range_count;
-    for (const Item& it : p.items)
-      if (it.casts && !it.transparent) p.meshes.Add(it.slot);
-    shadows = p.meshes.RangeAt(0).count > 0;
-  }
-  p.order.clear();
-  for (const Item& it : p.items)
-    if (it.visible && !it.transparent) p.order.push_back(&it);
-  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) {
-    if (a->kind != b->kind) return a->kind > b->kind;
-    if (a->texture != b->texture) return a->texture < b->texture;
-    return a->depth < b->depth;
-  });
-  p.List(p.opaque_batches);
-  p.order.clear();
-  for (const Item& it : p.items)
-    if (it.visible && it.transparent) p.order.push_back(&it);
-  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
-  p.List(p.transparent_batches);
-  p.meshes.Upload(kSlotUnit);
-
   // The sun and its shadow map, fitted to the part of the view near the camera.
+  const DirectionalLight* light = DirectionalLight::Main(scene);
+  bool shadows = (!light || light->shadows) && casters_lo.x <= casters_hi.x;
   Vec3 dir = light ? light->transform().Forward() : glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
   if (glm::length(dir) < 1e-4f) dir = Vec3(0, -1, 0);
   dir = glm::normalize(dir);
@@ -333,7 +333,45 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     const Vec2 mid = glm::floor(Vec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f) / texel) * texel;
     const float half = std::ceil(extent) * 0.5f;
     light_view_proj = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, -hi.z, -lo.z) * lv;
+  }
 
+  // The frame's list: the shadow casters the sun's map covers in one group (the depth pass needs
+  // no texture or shading), the opaque view by texture and near to far (what is hidden is not
+  // shaded; paint surfaces first, as they lie over the ground and the road bed; closed surfaces
+  // apart, their back faces skipped), then see-through meshes far to near, one group per run of
+  // one texture (a draw keeps its order).
+  p.meshes.BeginList();
+  p.opaque_batches.clear();
+  p.transparent_batches.clear();
+  size_t shadow_range = 0;
+  if (shadows) {
+    shadow_range = p.meshes.BeginRange(kShadowGroup, DrawList::Order::any);
+    for (const Item& it : p.items) {
+      if (!it.casts || it.transparent || Outside(light_view_proj, it.member->world_min, it.member->world_max)) continue;
+      p.meshes.Add(*it.member, it.depth);
+      _stats.shadow_triangles += it.member->index_count / 3;
+    }
+    shadows = _stats.shadow_triangles > 0;
+  }
+  p.order.clear();
+  for (const Item& it : p.items)
+    if (it.visible && !it.transparent) p.order.push_back(&it);
+  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) {
+    if (a->kind != b->kind) return a->kind > b->kind;
+    if (a->texture != b->texture) return a->texture < b->texture;
+    if (a->cull != b->cull) return a->cull > b->cull;
+    return a->depth < b->depth;
+  });
+  p.ListOpaque(_stats.view_triangles);
+  p.order.clear();
+  for (const Item& it : p.items)
+    if (it.visible && it.transparent) p.order.push_back(&it);
+  std::sort(p.order.begin(), p.order.end(), [](const Item* a, const Item* b) { return a->depth > b->depth; });
+  p.ListTransparent(_stats.view_triangles);
+  p.meshes.Upload(kSlotUnit, kColorUnit);
+  _stats.meshes_new = p.meshes.TakeFilled();
+
+  if (shadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, p.shadow_fbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -345,7 +383,7 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     p.shadow.Use();
     p.shadow.Set("u_light_view_proj", light_view_proj);
     p.shadow.Set("u_slots", static_cast<int>(kSlotUnit));
-    p.meshes.Draw(p.meshes.RangeAt(0));
+    p.meshes.Draw(p.meshes.RangeAt(shadow_range));
     ++DrawCounter::Calls();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -372,6 +410,7 @@ bool Renderer::DrawMeshes(Scene& scene, Vec2 size) {
     program.Set("u_tex", 0);
     program.Set("u_shadow", 1);
     program.Set("u_slots", static_cast<int>(kSlotUnit));
+    program.Set("u_colors", static_cast<int>(kColorUnit));
     program.Set("u_light_dir", dir);
     program.Set("u_light_color", Linear(Vec3(sun.r, sun.g, sun.b)) * intensity);
     program.Set("u_sky", Linear(Vec3(sky.r, sky.g, sky.b)) * ambient);

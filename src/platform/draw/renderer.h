@@ -20,7 +20,11 @@ struct FrameStats {
   int32_t draw_calls = 0;
   int32_t meshes_drawn = 0;   // renderers inside the view
   int32_t meshes_culled = 0;  // renderers outside it
+  int32_t meshes_new = 0;     // renderers drawn for the first time (their vertices went up)
   int64_t paint_upload_bytes = 0;
+  int64_t upload_bytes = 0;  // every byte of buffer and texture data sent, paint included
+  int64_t shadow_triangles = 0;  // drawn into the shadow map
+  int64_t view_triangles = 0;    // drawn in the view (before back faces are skipped)
 };
 
 class Renderer {
@@ -31,7 +35,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   /// Builds the shaders and buffers; needs a current GL ES 3.0 context. False with `error` set.
-  bool Init(std::string& error);
+  /// Compiled programs are kept in `program_folder` for the next start (none when empty).
+  bool Init(std::string& error, const std::string& program_folder = "");
   /// Draws the scene into the bound framebuffer of `size` pixels.
   void Draw(Scene& scene, Vec2 size);
   const FrameStats& Stats() const { return _stats; }

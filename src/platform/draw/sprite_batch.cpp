@@ -2,9 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "platform/draw/gl_program.h"
+#include "platform/draw/upload_counter.h"
 
 namespace kel {
 namespace {
@@ -14,7 +19,8 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_shape;
-layout(location = 4) in vec4 a_extra;
+layout(location = 4) in vec2 a_radius_edge;
+layout(location = 5) in vec2 a_mode;  // mode, 1 when untextured
 uniform mat4 u_view_proj;
 out vec2 v_uv;
 out vec4 v_color;
@@ -24,7 +30,7 @@ void main() {
   v_uv = a_uv;
   v_color = a_color;
   v_shape = a_shape;
-  v_extra = a_extra;
+  v_extra = vec4(a_radius_edge.x, a_mode.x, a_radius_edge.y, a_mode.y);
   gl_Position = u_view_proj * vec4(a_pos, 1.0);
 }
 )";
@@ -61,32 +67,44 @@ void main() {
 }
 )";
 
+static_assert(sizeof(SpriteBatch::Vertex) == 48, "the vertex layout the attributes describe");
+
 }  // namespace
 
 SpriteBatch::~SpriteBatch() {
   delete _program;
-  if (_vbo) glDeleteBuffers(1, &_vbo);
-  if (_vao) glDeleteVertexArrays(1, &_vao);
+  for (Buffer& b : _layers) {
+    if (b.vbo) glDeleteBuffers(1, &b.vbo);
+    if (b.vao) glDeleteVertexArrays(1, &b.vao);
+  }
+  if (_quad_ibo) glDeleteBuffers(1, &_quad_ibo);
 }
 
-bool SpriteBatch::Init(std::string& error) {
+bool SpriteBatch::Init(std::string& error, ProgramCache* cache) {
   _program = new GlProgram();
-  if (!_program->Build(kVertex, kFragment, error)) return false;
-  glGenVertexArrays(1, &_vao);
-  glGenBuffers(1, &_vbo);
-  glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-  const GLsizei stride = sizeof(Vertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, shape)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, extra)));
+  if (!_program->Build(kVertex, kFragment, error, cache)) return false;
+  glGenBuffers(1, &_quad_ibo);
+  for (Buffer& b : _layers) {
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quad_ibo);
+    const GLsizei stride = sizeof(Vertex);
+    const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, at(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, shape)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, radius)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(Vertex, mode)));
+  }
   glBindVertexArray(0);
   return true;
 }
@@ -97,6 +115,10 @@ void SpriteBatch::Begin() {
 }
 
 void SpriteBatch::Add(uint32_t texture, bool lines, const Vertex* v, int n) {
+  // Quads start on a multiple of four vertices (the shared index pattern): after lines, the gap
+  // is filled with copies that no draw uses.
+  if (!lines)
+    while (_vertices.size() % 4) _vertices.push_back(_vertices.back());
   // Untextured sprites (texture 0) sample nothing, so they join the draw at hand whatever its
   // texture; a draw so far untextured takes the first texture that comes.
   Command* last = _commands.empty() ? nullptr : &_commands.back();
@@ -109,17 +131,33 @@ void SpriteBatch::Add(uint32_t texture, bool lines, const Vertex* v, int n) {
   _commands.back().count += n;
 }
 
-void SpriteBatch::Quad(uint32_t texture, const Vec3 corners[4], Vec2 uv_min, Vec2 uv_max, const glm::vec4& color,
-                       Vec2 half_size, float radius, SpriteMode mode, float edge) {
-  const glm::vec4 extra(radius, static_cast<float>(mode), edge, texture ? 0.0f : 1.0f);
+void SpriteBatch::Corners(Vertex* out, const Vec3 corners[4], Vec2 uv_min, Vec2 uv_max, const glm::vec4& color,
+                          Vec2 half_size, float radius, SpriteMode mode, float edge, bool untextured) const {
   const Vec2 local[4] = {{-half_size.x, -half_size.y}, {half_size.x, -half_size.y}, {half_size.x, half_size.y},
                          {-half_size.x, half_size.y}};
   const Vec2 uv[4] = {uv_min, {uv_max.x, uv_min.y}, uv_max, {uv_min.x, uv_max.y}};
+  const auto unit16 = [](float f) { return static_cast<uint16_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 65535.0f)); };
+  const auto unit8 = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+  for (int i = 0; i < 4; ++i) {
+    Vertex& v = out[i];
+    v.position = corners[i];
+    v.uv[0] = unit16(uv[i].x);
+    v.uv[1] = unit16(uv[i].y);
+    for (int c = 0; c < 4; ++c) v.color[c] = unit8(color[c]);
+    v.shape = glm::vec4(local[i], half_size);
+    v.radius = radius;
+    v.edge = edge;
+    v.mode = static_cast<uint8_t>(mode);
+    v.untextured = untextured ? 1 : 0;
+    v.unused[0] = v.unused[1] = 0;
+  }
+}
+
+void SpriteBatch::Quad(uint32_t texture, const Vec3 corners[4], Vec2 uv_min, Vec2 uv_max, const glm::vec4& color,
+                       Vec2 half_size, float radius, SpriteMode mode, float edge) {
   Vertex v[4];
-  for (int i = 0; i < 4; ++i)
-    v[i] = Vertex{corners[i], uv[i], color, glm::vec4(local[i], half_size), extra};
-  const Vertex tri[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
-  Add(texture, false, tri, 6);
+  Corners(v, corners, uv_min, uv_max, color, half_size, radius, mode, edge, texture == 0);
+  Add(texture, false, v, 4);
 }
 
 void SpriteBatch::Rect(uint32_t texture, Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, const glm::vec4& color,
@@ -129,21 +167,58 @@ void SpriteBatch::Rect(uint32_t texture, Vec2 min, Vec2 max, Vec2 uv_min, Vec2 u
 }
 
 void SpriteBatch::Line(const Vec3& a, const Vec3& b, const glm::vec4& color) {
-  const glm::vec4 extra(0.0f, static_cast<float>(SpriteMode::line), 0.0f, 0.0f);
-  const Vertex v[2] = {{a, Vec2(0.0f), color, glm::vec4(0.0f), extra}, {b, Vec2(0.0f), color, glm::vec4(0.0f), extra}};
+  const Vec3 ends[4] = {a, b, b, a};
+  Vertex v[4];
+  Corners(v, ends, Vec2(0.0f), Vec2(0.0f), color, Vec2(0.0f), 0.0f, SpriteMode::line, 0.0f, false);
+  for (Vertex& e : v) e.shape = glm::vec4(0.0f);
   Add(0, true, v, 2);
 }
 
-void SpriteBatch::Flush(const glm::mat4& view_proj, bool depth_test) {
-  if (_vertices.empty()) return;
-  glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-  const size_t bytes = _vertices.size() * sizeof(Vertex);
-  if (bytes > _capacity) {
-    _capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
+void SpriteBatch::Send(Buffer& b) {
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  const size_t n = _vertices.size();
+  size_t first = 0, end = n;
+  if (n > b.capacity) {
+    b.capacity = n * 2;
+    b.held.reserve(b.capacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+  } else {
+    // Only the vertices between the first and the last that differ from what the buffer holds.
+    const size_t common = std::min(n, b.held.size());
+    while (first < common && std::memcmp(&_vertices[first], &b.held[first], sizeof(Vertex)) == 0) ++first;
+    if (n <= b.held.size()) {
+      while (end > first && std::memcmp(&_vertices[end - 1], &b.held[end - 1], sizeof(Vertex)) == 0) --end;
+    }
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+  if (end > first) {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>((end - first) * sizeof(Vertex)), _vertices.data() + first);
+    UploadCounter::Bytes() += static_cast<int64_t>((end - first) * sizeof(Vertex));
+  }
+  b.held.assign(_vertices.begin(), _vertices.end());
+}
+
+void SpriteBatch::QuadIndices(size_t quads) {
+  if (quads <= _quad_capacity) return;
+  _quad_capacity = std::max<size_t>(quads * 2, 256);
+  std::vector<uint32_t> indices(_quad_capacity * 6);
+  for (size_t q = 0; q < _quad_capacity; ++q) {
+    const auto v = static_cast<uint32_t>(q * 4);
+    const uint32_t six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+    std::copy(six, six + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quad_ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  UploadCounter::Bytes() += static_cast<int64_t>(indices.size() * sizeof(uint32_t));
+}
+
+void SpriteBatch::Flush(SpriteLayer layer, const glm::mat4& view_proj, bool depth_test) {
+  if (_vertices.empty()) return;
+  Buffer& buffer = _layers[static_cast<int>(layer)];
+  glBindVertexArray(buffer.vao);
+  QuadIndices((_vertices.size() + 3) / 4);
+  Send(buffer);
   _program->Use();
   _program->Set("u_view_proj", view_proj);
   _program->Set("u_tex", 0);
@@ -155,8 +230,13 @@ void SpriteBatch::Flush(const glm::mat4& view_proj, bool depth_test) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   for (const Command& c : _commands) {
-    if (!c.lines) glBindTexture(GL_TEXTURE_2D, c.texture);
-    glDrawArrays(c.lines ? GL_LINES : GL_TRIANGLES, c.first, c.count);
+    if (c.lines) {
+      glDrawArrays(GL_LINES, c.first, c.count);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, c.texture);
+      glDrawElements(GL_TRIANGLES, c.count / 4 * 6, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(c.first / 4 * 6) * sizeof(uint32_t)));
+    }
     ++DrawCounter::Calls();
   }
   glDisable(GL_BLEND);

@@ -7,7 +7,9 @@
 
 #include "platform/log/log.h"
 #include "platform/paint/paintable_surface.h"
+#include "platform/draw/upload_counter.h"
 #include "platform/ui/font.h"
+#include "platform/ui/font_atlas_file.h"
 
 namespace kel {
 namespace {
@@ -45,6 +47,7 @@ uint32_t Textures::White() {
     glGenTextures(1, &_white);
     glBindTexture(GL_TEXTURE_2D, _white);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    UploadCounter::Bytes() += 4;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
@@ -66,6 +69,7 @@ uint32_t Textures::File(const std::string& path) {
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    UploadCounter::Bytes() += static_cast<int64_t>(w) * h * 4;
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -73,6 +77,17 @@ uint32_t Textures::File(const std::string& path) {
   }
   _files.emplace(path, tex);
   return tex;
+}
+
+const Font* Textures::InterfaceFont() {
+  if (!_interface_font_read) {
+    _interface_font_read = true;
+    std::string error;
+    const std::string path = ResolveAssetPath(FontAtlasFile::kInterface);
+    _interface_font = FontAtlasFile::Read(path.empty() ? std::string("assets/") + FontAtlasFile::kInterface : path, error);
+    if (!_interface_font) log::Warning("the interface font: " + error + "; labels are not drawn");
+  }
+  return _interface_font.get();
 }
 
 uint32_t Textures::FontAtlas(const Font& font) {
@@ -83,6 +98,7 @@ uint32_t Textures::FontAtlas(const Font& font) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
                font.Atlas().data());
+  UploadCounter::Bytes() += static_cast<int64_t>(font.AtlasWidth()) * font.AtlasHeight();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -107,6 +123,7 @@ uint32_t Textures::Paint(PaintableSurface& surface) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     _paint_bytes += static_cast<int64_t>(surface.Width()) * surface.Height() * 4;
+    UploadCounter::Bytes() += static_cast<int64_t>(surface.Width()) * surface.Height() * 4;
     int32_t x0, y0, x1, y1;
     surface.TakeDirtyRect(x0, y0, x1, y1);  // the whole texture went up
     return _paint.emplace(key, entry).first->second.texture;
@@ -120,6 +137,7 @@ uint32_t Textures::Paint(PaintableSurface& surface) {
                                         static_cast<size_t>(x0)) * 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     _paint_bytes += static_cast<int64_t>(x1 - x0) * (y1 - y0) * 4;
+    UploadCounter::Bytes() += static_cast<int64_t>(x1 - x0) * (y1 - y0) * 4;
   }
   return it->second.texture;
 }

@@ -3,15 +3,16 @@
 // surfaces (uploaded whole once, then only their changed rectangles), and plain ones.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/object/object.h"
+#include "platform/ui/font.h"
 
 namespace kel {
 
-class Font;
 class PaintableSurface;
 
 class Textures {
@@ -26,6 +27,10 @@ class Textures {
   /// The texture of a PNG file (relative to the working folder or to assets/), sRGB with mipmaps;
   /// 0 when it cannot be read (warned once per file).
   uint32_t File(const std::string& path);
+  /// The game's interface font (Quicksand Bold), read once from its baked atlas in
+  /// assets/fonts/; null (warned once) when the atlas is missing or damaged: labels are then not
+  /// drawn.
+  const Font* InterfaceFont();
   /// The distance atlas of `font` (one channel).
   uint32_t FontAtlas(const Font& font);
   /// The paint texture of `surface`, brought up to date: the first use uploads it whole, later
@@ -45,6 +50,8 @@ class Textures {
   uint32_t _white = 0;
   uint32_t _font = 0;
   const Font* _font_of = nullptr;
+  std::unique_ptr<Font> _interface_font;
+  bool _interface_font_read = false;
   std::unordered_map<std::string, uint32_t> _files;
   std::unordered_map<uint64_t, PaintEntry> _paint;  // by the surface's object id
   std::vector<uint64_t> _dead;

@@ -7,24 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/content/asset_files.h"
 #include "platform/log/log.h"
 #include "platform/gui/gui.h"
 
 namespace kel::gui {
 namespace {
 
-// DejaVu Sans has the Latin and Cyrillic letters of every line the game logs.
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-};
-
+// DejaVu Sans has the Latin and Cyrillic letters of every line the game logs; it comes with the
+// game's assets (assets/fonts/, with its licence).
 std::string FindFontFile() {
-  for (const char* f : kFontFiles) {
-    std::error_code ec;
-    if (std::filesystem::exists(f, ec)) return f;
-  }
-  return {};
+  const std::string path = FindAssetFile("fonts/DejaVuSans.ttf");
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
 }  // namespace
@@ -34,7 +29,7 @@ void GuiFonts::Init(ImFontAtlas& atlas) {
   _baked.clear();
   _pending.clear();
   _file = FindFontFile();
-  if (_file.empty()) log::Warning("interface: DejaVu Sans is not installed; using the built-in font");
+  if (_file.empty()) log::Warning("interface: assets/fonts/DejaVuSans.ttf is missing; using the built-in font");
   Add(kSkinFontSize);
 }
 
