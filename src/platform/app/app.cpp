@@ -35,6 +35,8 @@
 #include "platform/services/remote_config_service.h"
 #include "platform/services/remote_values_file.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/web/page.h"
+#include "platform/web/page_readout.h"
 
 namespace kel {
 namespace {
@@ -99,149 +101,82 @@ bool AnotherRound(const AppExtensions& extensions, KeyValueStore& store, AppOpti
   return again;
 }
 
-// What one run's frame loop works with.
-struct Run {
-  Scene& scene;
-  KeyValueStore& store;
-  const AppOptions& options;
-  const AppExtensions& extensions;
-  Window* window = nullptr;      // null: headless
-  Renderer* renderer = nullptr;  // set with the window
+// What one run works with: the options and the save for the whole program, the scene, window and
+// replay for the round being played.
+struct AppSession::State {
+  AppExtensions extensions;  // a copy: a page's session outlives the main that made them
+  AppOptions options;
+  ReplayScript replay_script;
+  ConfigDictionary remote_values;
+  KeyValueStore store;
+  int code = 0;
+  bool done = false;
+  bool round_open = false;
+  // The round.
+  std::unique_ptr<Scene> scene;
+  std::unique_ptr<Window> window;      // null: headless
+  std::unique_ptr<Renderer> renderer;  // set with the window
+  std::unique_ptr<ReplayRecorder> recorder;
   Replay* replay = nullptr;      // feeds the input instead of the window
-  ReplayRecorder* recorder = nullptr;
+  WindowInput* input = nullptr;  // the window's input, when no replay feeds it
   int limit = 0;                 // frames at most
   int frame = 0;                 // frames run so far
-  int code = 0;
-  int fast_forward = 0;          // frames not drawn at the start (--fast-forward, first level only)
-  bool closed = false;           // the window was closed (or the game sent to the background)
+  float fixed_dt = 1.0f / 60.0f;
+  std::chrono::steady_clock::time_point last;
+  bool warned_capture = false;
+  int fast_forward = 0;  // frames not drawn at the start (--fast-forward, first level only)
+  // Across rounds: the window outlives the levels played in it (a level after the first opens in
+  // the same one).
+  bool window_tried = false;
+  bool closed = false;  // the window was closed (or the game sent to the background)
+  int round = 0;
 };
 
-// The one frame loop of both kinds of run. A window run measures its frame time (unless --dt
-// fixes it or a replay gives it), draws every frame and ends when the window closes; a headless
-// run uses the fixed frame time and ends after --frames frames. SIGINT and SIGTERM end either at
-// the next frame.
-void RunFrames(Run& run) {
-  using Clock = std::chrono::steady_clock;
-  Scene& scene = run.scene;
-  const AppOptions& options = run.options;
-  Window* window = run.window;
-  WindowInput* input = window && !run.replay ? &scene.System<WindowInput>() : nullptr;
-  if (input) {
-    input->SetScreenSize(window->DrawableSize());
-    scene.System<InputState>().SetScreenSize(window->DrawableSize());
+int RunApp(int argc, char** argv, const AppExtensions& extensions) {
+  int code = 0;
+  std::unique_ptr<AppSession> session = AppSession::Start(argc, argv, extensions, code);
+  if (!session) return code;
+  while (session->Step()) {
   }
-  const float fixed_dt = options.dt.value_or(1.0f / 60.0f);
-  Clock::time_point last = Clock::now();
-  bool warned_capture = false;
-  for (; run.frame < run.limit; ++run.frame) {
-    if (window) {
-      const WindowStatus status = window->Poll(input);
-      // Leaving the game keeps everything: the save is committed at once.
-      if (status.focus_lost || status.background || status.close) run.store.Commit();
-      if (status.close || status.background) {
-        run.closed = true;
-        break;
-      }
-    }
-    if (QuitSignalled()) {
-      run.store.Commit();
-      break;
-    }
-    float dt = fixed_dt;
-    const Clock::time_point now = Clock::now();
-    // --fast-forward: the frames before it are run as a headless run runs them, undrawn.
-    const bool drawn = window && run.frame + 1 >= run.fast_forward;
-    if (run.replay) dt = run.replay->NextFrameDt(fixed_dt);
-    else if (drawn && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
-    last = now;
-    scene.Frame(dt);
-    for (const auto& call : run.extensions.on_frame) call(scene, options);
-    if (run.recorder) run.recorder->Record(scene.System<InputState>(), dt);
-    if (!scene.Failure().empty()) {
-      // A mistake found inside the frame (a clone the engine cannot make): the frame ran to its
-      // end; the run stops here.
-      std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), run.frame, scene.Failure().c_str());
-      run.code = 1;
-      ++run.frame;
-      break;
-    }
-    if (run.replay && run.replay->Failed()) {
-      std::fprintf(stderr, "keldron: %s\n", run.replay->Error().c_str());
-      run.code = 1;
-      ++run.frame;
-      break;
-    }
-    const bool go_on = !scene.StopRequested();
-    ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
-    if (window && !drawn) {
-      if (!go_on) {
-        ++run.frame;
-        break;
-      }
-      continue;
-    }
-    if (window) {
-      const Vec2 size = window->DrawableSize();
-      run.renderer->Draw(scene, size);
-      gui_hooks::Draw(scene);
-      if (capture) {
-        for (const std::string& path : capture->TakeRequests()) {
-          std::string error;
-          if (run.renderer->WritePng(path, size, error)) log::Info("screenshot " + path);
-          else log::Warning("screenshot: " + error);
-        }
-      }
-      window->Swap();
-      if (run.frame == 0) SayFirstFrame(true);
-      // Without a working vsync, keep to about 60 frames a second rather than spin.
-      const auto spent = Clock::now() - now;
-      const auto budget = std::chrono::microseconds(16000);
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
-    } else if (run.frame == 0) {
-      SayFirstFrame(false);
-    }
-    if (!window && capture && capture->HasRequests()) {
-      capture->TakeRequests();
-      if (!warned_capture) log::Warning("screenshots need a window: this run draws nothing");
-      warned_capture = true;
-    }
-    if (!go_on) {
-      ++run.frame;
-      break;
-    }
-  }
-  if (window && !options.screenshot.empty()) {
-    const Vec2 size = window->DrawableSize();
-    run.renderer->Draw(scene, size);
-    std::string error;
-    if (run.renderer->WritePng(options.screenshot, size, error)) log::Info("screenshot " + options.screenshot);
-    else log::Warning("screenshot: " + error);
-  }
+  return session->Finish();
 }
 
-}  // namespace
+AppSession::AppSession(std::unique_ptr<State> state) : _s(std::move(state)) {}
+AppSession::~AppSession() = default;
 
-int RunApp(int argc, char** argv, const AppExtensions& extensions) {
+Scene* AppSession::CurrentScene() const { return _s->scene.get(); }
+KeyValueStore& AppSession::Store() const { return _s->store; }
+const AppOptions& AppSession::Options() const { return _s->options; }
+int AppSession::Frame() const { return _s->frame; }
+
+std::unique_ptr<AppSession> AppSession::Start(int argc, char** argv, const AppExtensions& extensions, int& code) {
+  code = 0;
+  auto s = std::make_unique<State>();
+  s->extensions = extensions;
+  AppOptions& options = s->options;
   std::vector<std::string> args(argv + 1, argv + argc);
-  AppOptions options;
   std::string error;
   if (!app::ParseOptions(args, extensions, options, error)) {
     std::fprintf(stderr, "keldron: %s (keldron --help lists the options)\n", error.c_str());
-    return 1;
+    code = 1;
+    return nullptr;
   }
   if (options.help) {
     std::printf("%s", app::Usage(extensions).c_str());
-    return 0;
+    return nullptr;
   }
   if (options.version) {
     std::printf("keldron %s\n", KELDRON_VERSION);
-    return 0;
+    return nullptr;
   }
   if (options.list_components) {
     PrintComponents();
-    return 0;
+    return nullptr;
   }
-  if (!options.command.empty()) return app::RunCommand(extensions, options);
+  if (!options.command.empty()) {
+    code = app::RunCommand(extensions, options);
+    return nullptr;
+  }
 
   log::SetEcho(true);
   InstallQuitSignals();
@@ -251,147 +186,292 @@ int RunApp(int argc, char** argv, const AppExtensions& extensions) {
   if (options.cache.empty()) options.cache = DefaultCacheFolder();
   for (const auto& call : extensions.on_options) call(options);
 
-  ReplayScript replay_script;
   if (!options.replay.empty()) {
     LoadError replay_error;
-    if (!ReplayScript::LoadFile(options.replay, replay_script, replay_error)) {
+    if (!ReplayScript::LoadFile(options.replay, s->replay_script, replay_error)) {
       std::fprintf(stderr, "keldron: %s\n", replay_error.ToString().c_str());
-      return 1;
+      code = 1;
+      return nullptr;
     }
     // A replay's window is the replay's screen, so its touches land where they were made.
-    if (!options.size_given && replay_script.screen) {
-      options.width = static_cast<int>(replay_script.screen->x);
-      options.height = static_cast<int>(replay_script.screen->y);
+    if (!options.size_given && s->replay_script.screen) {
+      options.width = static_cast<int>(s->replay_script.screen->x);
+      options.height = static_cast<int>(s->replay_script.screen->y);
     }
   }
 
-  ConfigDictionary remote_values;
   if (!options.remote_config.empty()) {
     LoadError remote_error;
-    if (!LoadRemoteValuesFile(options.remote_config, remote_values, remote_error)) {
+    if (!LoadRemoteValuesFile(options.remote_config, s->remote_values, remote_error)) {
       std::fprintf(stderr, "keldron: --remote-config %s\n", remote_error.ToString().c_str());
-      return 1;
+      code = 1;
+      return nullptr;
     }
-    log::Info("remote configuration: " + std::to_string(remote_values.size()) + " value" +
-              (remote_values.size() == 1 ? "" : "s") + " from " + options.remote_config);
+    log::Info("remote configuration: " + std::to_string(s->remote_values.size()) + " value" +
+              (s->remote_values.size() == 1 ? "" : "s") + " from " + options.remote_config);
   }
 
-  KeyValueStore store;
-  if (!store.Open(options.save)) return 1;  // the store has logged why, naming the file
+  if (!s->store.Open(options.save)) {  // the store has logged why, naming the file
+    code = 1;
+    return nullptr;
+  }
   for (const auto& call : extensions.on_save_open) {
-    if (!call(store, options)) {
-      store.Close();
-      return 1;
+    if (!call(s->store, options)) {
+      s->store.Close();
+      code = 1;
+      return nullptr;
     }
   }
+  return std::unique_ptr<AppSession>(new AppSession(std::move(s)));
+}
 
-  int code = 0;
-  // The window outlives the levels played in it: a level after the first opens in the same one.
-  std::unique_ptr<Window> window;
-  bool window_tried = false;
-  bool closed = false;
-  int round = 0;
-  do {
-    ++round;
-    Scene scene(options.seed);
-    scene.SetStore(&store);
-    if (!options.cache.empty()) scene.System<Navigation>().SetCacheFolder(options.cache + "/navmesh");
-    if (!options.remote_config.empty()) scene.System<RemoteConfigService>().SetRemoteValues(remote_values);
-    if (options.trace) {
-      scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {
-        log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
-      });
+bool AppSession::Step() {
+  State& s = *_s;
+  if (s.done) return false;
+  if (!s.round_open) {
+    if (!BeginRound()) {
+      s.done = true;
+      return false;
     }
-    // The screen is known before anything wakes: --size, else the replay's, else 540 x 960.
-    InputState& input = scene.System<InputState>();
-    input.SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
-    if (!options.size_given && replay_script.screen) input.SetScreenSize(*replay_script.screen);
-    const bool replaying = !options.replay.empty();
-    for (const auto& call : extensions.on_scene) call(scene, options);
-    LoadError load_error;
-    // An engine service that logs an error while the level loads and wakes (a model it cannot
-    // use, a clip it does not have) leaves the level broken: stop before the first frame.
-    int load_errors = 0;
-    const int listener = log::AddListener([&load_errors](const LogLine& line) {
-      if (line.kind == LogKind::error) ++load_errors;
+  }
+  if (RunFrame()) return true;
+  EndRound();
+  if (s.code == 0 && !s.closed && !QuitSignalled() && AnotherRound(s.extensions, s.store, s.options)) return true;
+  s.done = true;
+  return false;
+}
+
+int AppSession::Finish() {
+  _s->store.Close();
+  return _s->code;
+}
+
+// Loads the level and opens the window (once the level has loaded, so the player never sees an
+// empty one). False, with the exit code set, when the round cannot be played.
+bool AppSession::BeginRound() {
+  State& s = *_s;
+  // A round that cannot be played lets go of its renderer, window and scene, in that order.
+  struct Unwind {
+    State& s;
+    bool keep = false;
+    ~Unwind() {
+      if (keep) return;
+      s.renderer.reset();
+      s.window.reset();
+      s.scene.reset();
+    }
+  } unwind{s};
+  const AppOptions& options = s.options;
+  s.code = 1;  // until the round has begun
+  ++s.round;
+  s.scene = std::make_unique<Scene>(options.seed);
+  Scene& scene = *s.scene;
+  scene.SetStore(&s.store);
+  if (!options.cache.empty()) scene.System<Navigation>().SetCacheFolder(options.cache + "/navmesh");
+  if (!options.remote_config.empty()) scene.System<RemoteConfigService>().SetRemoteValues(s.remote_values);
+  if (options.trace) {
+    scene.Signals().SetTrace([](std::string_view kind, const std::string& fields) {
+      log::Info("signal " + std::string(kind) + (fields.empty() ? "" : " " + fields));
     });
-    const bool loaded = SceneLoader::LoadFile(scene, options.scene, load_error);
-    log::RemoveListener(listener);
-    if (!loaded) {
-      std::fprintf(stderr, "keldron: %s\n", load_error.ToString().c_str());
-      return 1;
-    }
-    if (load_errors > 0) {
-      std::fprintf(stderr, "keldron: %s: the level logged %d error%s while it started (above); stopping\n",
-                   options.scene.c_str(), load_errors, load_errors == 1 ? "" : "s");
-      scene.End();
-      store.Abandon();  // what its wake calls wrote is not the player's progress
-      return 1;
-    }
-    // The window opens once the level has loaded, so the player never sees an empty one.
-    std::unique_ptr<Renderer> renderer;
-    if (!options.headless && !window_tried) {
-      window_tried = true;
-      Window::Options wo;
-      wo.width = options.width;
-      wo.height = options.height;
-      window = Window::Open(wo, error);
-      if (!window) {
-        std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
-      } else {
-        const Vec2 size = window->DrawableSize();
-        log::Info("window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
-                  ", " + window->RendererName() +
-                  (window->Samples() > 1 ? ", " + std::to_string(window->Samples()) + "x multisampling" : ""));
-      }
-    }
-    if (window) {
-      renderer = std::make_unique<Renderer>();
-      if (!renderer->Init(error, options.cache.empty() ? std::string() : options.cache + "/programs")) {
-        std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
-        return 1;
-      }
-    }
-    Run run{scene, store, options, extensions};
-    run.fast_forward = round == 1 ? options.fast_forward : 0;
-    run.window = window.get();
-    run.renderer = renderer.get();
-    if (replaying) {
-      const int64_t length = replay_script.FrameCount();
-      if (options.size_given) replay_script.screen.reset();
-      run.replay = &scene.System<Replay>();
-      run.replay->Start(std::move(replay_script));
-      run.limit = options.frames_given ? options.frames
-                                       : static_cast<int>(std::min<int64_t>(length, std::numeric_limits<int>::max()));
-    } else {
-      run.limit = window && !options.frames_given ? std::numeric_limits<int>::max() : options.frames;
-    }
-    ReplayRecorder recorder;
-    if (!options.record.empty()) run.recorder = &recorder;
-    // Start calls that open devices for the player (sound, vibration) ask whether there is one.
-    scene.System<RunningPlatform>().SetWindowed(window != nullptr);
-    for (const auto& call : extensions.on_start) call(scene, options);
-    RunFrames(run);
-    code = run.code;
-    closed = run.closed;
-    std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", run.frame, scene.Time(),
-                 options.scene.c_str());
-    if (run.recorder) {
-      std::string record_error;
-      if (recorder.Save(options.record, record_error)) log::Info("recorded " + std::to_string(recorder.FrameCount()) +
-                                                                 " frames to " + options.record);
-      else std::fprintf(stderr, "keldron: %s\n", record_error.c_str()), code = 1;
-    }
-    Report(scene, options);
-    for (const auto& call : extensions.on_end) {
-      if (!call(scene, options)) code = 1;
-    }
+  }
+  // The screen is known before anything wakes: --size, else the replay's, else 540 x 960.
+  InputState& input = scene.System<InputState>();
+  input.SetScreenSize(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
+  if (!options.size_given && s.replay_script.screen) input.SetScreenSize(*s.replay_script.screen);
+  const bool replaying = !options.replay.empty();
+  for (const auto& call : s.extensions.on_scene) call(scene, options);
+  LoadError load_error;
+  // An engine service that logs an error while the level loads and wakes (a model it cannot
+  // use, a clip it does not have) leaves the level broken: stop before the first frame.
+  int load_errors = 0;
+  const int listener = log::AddListener([&load_errors](const LogLine& line) {
+    if (line.kind == LogKind::error) ++load_errors;
+  });
+  const bool loaded = SceneLoader::LoadFile(scene, options.scene, load_error);
+  log::RemoveListener(listener);
+  if (!loaded) {
+    std::fprintf(stderr, "keldron: %s\n", load_error.ToString().c_str());
+    return false;
+  }
+  if (load_errors > 0) {
+    std::fprintf(stderr, "keldron: %s: the level logged %d error%s while it started (above); stopping\n",
+                 options.scene.c_str(), load_errors, load_errors == 1 ? "" : "s");
     scene.End();
-    store.Commit();
-    renderer.reset();
-  } while (code == 0 && !closed && !QuitSignalled() && AnotherRound(extensions, store, options));
-  store.Close();
-  return code;
+    s.store.Abandon();  // what its wake calls wrote is not the player's progress
+    return false;
+  }
+  std::string error;
+  if (!options.headless && !s.window_tried) {
+    s.window_tried = true;
+    Window::Options wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    s.window = Window::Open(wo, error);
+    if (!s.window) {
+      std::fprintf(stderr, "keldron: no display (%s); running the level headless\n", error.c_str());
+    } else {
+      const Vec2 size = s.window->DrawableSize();
+      log::Info("window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                ", " + s.window->RendererName() +
+                (s.window->Samples() > 1 ? ", " + std::to_string(s.window->Samples()) + "x multisampling" : ""));
+    }
+  }
+  if (s.window) {
+    s.renderer = std::make_unique<Renderer>();
+    if (!s.renderer->Init(error, options.cache.empty() ? std::string() : options.cache + "/programs")) {
+      std::fprintf(stderr, "keldron: cannot draw: %s\n", error.c_str());
+      return false;
+    }
+  }
+  s.fast_forward = s.round == 1 ? options.fast_forward : 0;
+  s.frame = 0;
+  s.replay = nullptr;
+  if (replaying) {
+    const int64_t length = s.replay_script.FrameCount();
+    if (options.size_given) s.replay_script.screen.reset();
+    s.replay = &scene.System<Replay>();
+    s.replay->Start(std::move(s.replay_script));
+    s.limit = options.frames_given ? options.frames
+                                   : static_cast<int>(std::min<int64_t>(length, std::numeric_limits<int>::max()));
+  } else {
+    s.limit = s.window && !options.frames_given ? std::numeric_limits<int>::max() : options.frames;
+  }
+  if (!options.record.empty()) s.recorder = std::make_unique<ReplayRecorder>();
+  // Start calls that open devices for the player (sound, vibration) ask whether there is one.
+  scene.System<RunningPlatform>().SetWindowed(s.window != nullptr);
+  for (const auto& call : s.extensions.on_start) call(scene, options);
+  s.input = s.window && !s.replay ? &scene.System<WindowInput>() : nullptr;
+  if (s.input) {
+    s.input->SetScreenSize(s.window->DrawableSize());
+    scene.System<InputState>().SetScreenSize(s.window->DrawableSize());
+  }
+  s.fixed_dt = options.dt.value_or(1.0f / 60.0f);
+  s.last = std::chrono::steady_clock::now();
+  s.warned_capture = false;
+  s.code = 0;
+  s.round_open = true;
+  unwind.keep = true;
+  return true;
+}
+
+// One frame of either kind of run. A window run measures its frame time (unless --dt fixes it or
+// a replay gives it), draws every frame and ends when the window closes; a headless run uses the
+// fixed frame time and ends after --frames frames. SIGINT and SIGTERM end either at the next
+// frame. False when the round is over (this frame, or before it).
+bool AppSession::RunFrame() {
+  using Clock = std::chrono::steady_clock;
+  State& s = *_s;
+  Scene& scene = *s.scene;
+  const AppOptions& options = s.options;
+  Window* window = s.window.get();
+  if (s.frame >= s.limit) return false;
+  if (window) {
+    const WindowStatus status = window->Poll(s.input);
+    // Leaving the game keeps everything: the save is committed at once.
+    if (status.focus_lost || status.background || status.close) s.store.Commit();
+    if (status.close || status.background) {
+      s.closed = true;
+      return false;
+    }
+  }
+  if (QuitSignalled()) {
+    s.store.Commit();
+    return false;
+  }
+  float dt = s.fixed_dt;
+  const Clock::time_point now = Clock::now();
+  // --fast-forward: the frames before it are run as a headless run runs them, undrawn.
+  const bool drawn = window && s.frame + 1 >= s.fast_forward;
+  if (s.replay) dt = s.replay->NextFrameDt(s.fixed_dt);
+  else if (drawn && !options.dt) dt = std::clamp(std::chrono::duration<float>(now - s.last).count(), 0.001f, 0.1f);
+  s.last = now;
+  scene.Frame(dt);
+  for (const auto& call : s.extensions.on_frame) call(scene, options);
+  if (s.recorder) s.recorder->Record(scene.System<InputState>(), dt);
+  if (!scene.Failure().empty()) {
+    // A mistake found inside the frame (a clone the engine cannot make): the frame ran to its
+    // end; the run stops here.
+    std::fprintf(stderr, "keldron: %s: frame %d: %s\n", options.scene.c_str(), s.frame, scene.Failure().c_str());
+    s.code = 1;
+    ++s.frame;
+    return false;
+  }
+  if (s.replay && s.replay->Failed()) {
+    std::fprintf(stderr, "keldron: %s\n", s.replay->Error().c_str());
+    s.code = 1;
+    ++s.frame;
+    return false;
+  }
+  const bool go_on = !scene.StopRequested();
+  ScreenCapture* capture = scene.FindSystem<ScreenCapture>();
+  if (window && !drawn) {
+    ++s.frame;
+    return go_on;
+  }
+  if (window) {
+    const Vec2 size = window->DrawableSize();
+    s.renderer->Draw(scene, size);
+    gui_hooks::Draw(scene);
+    if (capture) {
+      for (const std::string& path : capture->TakeRequests()) {
+        std::string error;
+        if (s.renderer->WritePng(path, size, error)) log::Info("screenshot " + path);
+        else log::Warning("screenshot: " + error);
+      }
+    }
+    window->Swap();
+    if (s.frame == 0) SayFirstFrame(true);
+    if (_paced) {
+      // Without a working vsync, keep to about 60 frames a second rather than spin.
+      const auto spent = Clock::now() - now;
+      const auto budget = std::chrono::microseconds(16000);
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+  } else if (s.frame == 0) {
+    SayFirstFrame(false);
+  }
+  if (!window && capture && capture->HasRequests()) {
+    capture->TakeRequests();
+    if (!s.warned_capture) log::Warning("screenshots need a window: this run draws nothing");
+    s.warned_capture = true;
+  }
+  ++s.frame;
+  return go_on;
+}
+
+// The round's end: the last screenshot, the closing line, the recording, the end hooks, and the
+// scene's end with its save committed.
+void AppSession::EndRound() {
+  State& s = *_s;
+  Scene& scene = *s.scene;
+  const AppOptions& options = s.options;
+  if (s.window && !options.screenshot.empty()) {
+    const Vec2 size = s.window->DrawableSize();
+    s.renderer->Draw(scene, size);
+    std::string error;
+    if (s.renderer->WritePng(options.screenshot, size, error)) log::Info("screenshot " + options.screenshot);
+    else log::Warning("screenshot: " + error);
+  }
+  std::fprintf(stderr, "keldron: ran %d frames (%.2f s of game time) of %s\n", s.frame, scene.Time(),
+               options.scene.c_str());
+  if (s.recorder) {
+    std::string record_error;
+    if (s.recorder->Save(options.record, record_error)) log::Info("recorded " + std::to_string(s.recorder->FrameCount()) +
+                                                                  " frames to " + options.record);
+    else std::fprintf(stderr, "keldron: %s\n", record_error.c_str()), s.code = 1;
+  }
+  Report(scene, options);
+  for (const auto& call : s.extensions.on_end) {
+    if (!call(scene, options)) s.code = 1;
+  }
+  scene.End();
+  s.store.Commit();
+  s.renderer.reset();
+  s.recorder.reset();
+  s.input = nullptr;
+  s.replay = nullptr;
+  s.scene.reset();
+  s.round_open = false;
 }
 
 }  // namespace kel
