@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <type_traits>
+
+#include "platform/math/float_text.h"
 
 #include "platform/app/app_extensions.h"
 
@@ -44,10 +47,14 @@ constexpr BuiltIn kBuiltIns[] = {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end;
+  if constexpr (std::is_floating_point_v<T>) {
+    return ParseFloatText(text, out);
+  } else {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+  }
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+#ifndef __EMSCRIPTEN__  // a page's window is its canvas: there is no display to look for
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!std::getenv("SDL_VIDEODRIVER") && !(x11 && *x11) && !(wayland && *wayland)) {
@@ -88,6 +89,7 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   }
   // Only the drivers that can show a window are tried (and no Wayland probe on an X display).
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -1,10 +1,11 @@
 #include "platform/input/replay_recorder.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/math/float_text.h"
 
 namespace kel {
 namespace {
@@ -15,9 +16,9 @@ using Json = nlohmann::json;
 /// "0.10000000149011612") and exact.
 Json Number(float f) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-  if (ec == std::errc()) {
-    const double d = std::strtod(std::string(buf, end).c_str(), nullptr);
+  const size_t length = ShortestFloatText(f, buf, sizeof buf);
+  if (length > 0) {
+    const double d = std::strtod(std::string(buf, length).c_str(), nullptr);
     if (static_cast<float>(d) == f) return d;
   }
   return static_cast<double>(f);

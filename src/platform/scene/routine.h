@@ -3,7 +3,7 @@
 //   kel::Routine Blink() { while (true) { Toggle(); co_await kel::WaitSeconds(0.5f); } }
 //   StartRoutine(Blink());
 
-#include <coroutine>
+#include "platform/scene/coroutine_library.h"
 #include <utility>
 
 namespace kel {

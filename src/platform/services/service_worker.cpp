@@ -7,6 +7,21 @@ namespace kel {
 ServiceWorker::~ServiceWorker() { Stop(); }
 
 bool ServiceWorker::Run(std::function<void()>& job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A build without threads (a web page) runs each job at once, in order, on the main thread;
+  // what a job hands back still reaches the game through the scene's queue, as from a thread.
+  if (_stopping) return false;
+  _jobs.push_back(std::move(job));
+  if (_busy) return true;  // a job queued by a job runs after it
+  _busy = true;
+  while (!_jobs.empty()) {
+    std::function<void()> next = std::move(_jobs.front());
+    _jobs.pop_front();
+    next();
+  }
+  _busy = false;
+  return true;
+#endif
   std::lock_guard lock(_mutex);
   if (_stopping) return false;
   if (!_thread.joinable()) {
