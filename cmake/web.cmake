@@ -38,6 +38,9 @@ set(IMGUI_BACKEND_INCLUDE_DIR ${wasm}/include/imgui/backends)
 
 # Every object: wasm exceptions (the scene loader and the replay reader catch), wasm SIMD.
 add_compile_options(-fwasm-exceptions -msimd128)
+# glibc's sine, cosine, tangent and inverses ahead of musl's (cmake/web-libs): the floats of the
+# native build on glibc, so a replay gives the same digest.
+add_link_options(${wasm}/lib/libglibcmath.a)
 # clang's words for what GCC does not report (the native build's compiler); the coroutine types
 # come from <experimental/coroutine> on purpose (platform/scene/coroutine_library.h).
 set(KELDRON_WEB_WARNINGS -Wno-unknown-warning-option -Wno-unused-lambda-capture -Wno-deprecated-experimental-coroutine)
