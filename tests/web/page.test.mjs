@@ -38,12 +38,8 @@ async function drag(page, from, to, holdMs) {
   await cdp.detach();
 }
 
-// Waits until the page has written the save to IndexedDB since now.
-async function saved(page) {
-  const writes = await page.evaluate(() => keldron.saveWrites);
-  await page.evaluate(() => keldron.writeBack());
-  await page.waitForFunction(w => keldron.saveWrites > w && !keldron.saving(), writes, { timeout: 10000 });
-}
+// Waits until the game's save is committed and written to IndexedDB.
+const saved = page => page.evaluate(() => keldron.flush());
 
 describe('the page', () => {
   test('draws the road in its first frame, full size and sharp', async () => {
@@ -95,7 +91,7 @@ describe('the page', () => {
     }
     await saved(page);
     const before = (await page.evaluate(() => keldron.readout())).save;
-    assert.ok(Object.keys(before).length > 0, 'the game saved something');
+    assert.ok(before['ZUB_KELDRON_7__money'] > 0, `money collected: ${JSON.stringify(before)}`);
     await page.reload();
     await page.waitForFunction(() => window.keldron && keldron.frames >= 5, null, { timeout: 60000 });
     const after = (await page.evaluate(() => keldron.readout())).save;

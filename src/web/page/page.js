@@ -68,14 +68,21 @@
       return '';
     }
   }
+  let waiting = [];  // resolved once what the save folder holds now is in IndexedDB
+  function settle() {
+    if (syncing || again) return;
+    const done = waiting;
+    waiting = [];
+    done.forEach(resolve => resolve());
+  }
   function writeBack() {
-    if (!writable) return;
+    if (!writable) return settle();
     if (syncing) {
       again = true;
       return;
     }
     const now = stamp();
-    if (now === lastStamp) return;
+    if (now === lastStamp) return settle();
     syncing = true;
     lastSyncAt = performance.now();
     FS.syncfs(false, err => {
@@ -88,11 +95,15 @@
       if (again) {
         again = false;
         writeBack();
-      }
+      } else settle();
     });
   }
-  page.writeBack = writeBack;
-  page.saving = () => syncing || again;
+  /// Commits the game's save and resolves once it is in IndexedDB (tests; the page's leaving).
+  page.flush = () => new Promise(resolve => {
+    if (Module._keldron_commit) Module._keldron_commit();
+    waiting.push(resolve);
+    writeBack();
+  });
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
