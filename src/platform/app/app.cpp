@@ -132,9 +132,24 @@ struct AppSession::State {
   int round = 0;
 };
 
+// A web page's run: the browser's animation frames take the frames; the session lives until
+// the last one.
+void RunInPage(std::unique_ptr<AppSession> session) {
+  session->SetPaced(false);
+  std::shared_ptr<AppSession> s(std::move(session));
+  web::RunPage({[s] { return s->Step(); }, [s] { return s->Finish(); },
+                [s] { return web::PageReadout(s->Frame(), s->CurrentScene(), s->Store()); },
+                [s] { s->Store().Commit(); }});
+}
+
 int RunApp(int argc, char** argv, const AppExtensions& extensions) {
   int code = 0;
   std::unique_ptr<AppSession> session = AppSession::Start(argc, argv, extensions, code);
+  if (web::InPage()) {
+    if (session) RunInPage(std::move(session));
+    else web::PageOver(code);
+    return code;
+  }
   if (!session) return code;
   while (session->Step()) {
   }

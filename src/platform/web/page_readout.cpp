@@ -1,12 +1,11 @@
-#include "web/page_readout.h"
+#include "platform/web/page_readout.h"
 
 #include <cstdio>
 
-#include "platform/app/app.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
 
-namespace kel {
+namespace kel::web {
 namespace {
 
 void AppendQuoted(std::string& out, const std::string& text) {
@@ -20,9 +19,9 @@ void AppendQuoted(std::string& out, const std::string& text) {
 
 }  // namespace
 
-std::string PageReadout(const AppSession& session) {
-  std::string out = "{\"frame\":" + std::to_string(session.Frame());
-  if (Scene* scene = session.CurrentScene()) {
+std::string PageReadout(int frame, const Scene* scene, const KeyValueStore& store) {
+  std::string out = "{\"frame\":" + std::to_string(frame);
+  if (scene) {
     if (SceneObject* worker = scene->Find("Worker")) {
       const Vec3 p = worker->transform().Position();
       char text[96];
@@ -32,7 +31,7 @@ std::string PageReadout(const AppSession& session) {
   }
   out += ",\"save\":{";
   bool first = true;
-  for (const auto& [key, value] : session.Store().Entries()) {
+  for (const auto& [key, value] : store.Entries()) {
     if (!first) out += ',';
     first = false;
     AppendQuoted(out, key);
@@ -42,4 +41,4 @@ std::string PageReadout(const AppSession& session) {
   return out;
 }
 
-}  // namespace kel
+}  // namespace kel::web

@@ -1,22 +1,19 @@
-# The browser build (emscripten): the page in build/web/ (the game, its data packed for download,
-# and the page's own files), and the game for node with the machine's real files in
-# build/web-node/ (the same command line as the native program; headless runs and digests).
-
-add_library(keldron_web STATIC page_readout.cpp)
-target_compile_options(keldron_web PRIVATE ${KELDRON_WARNINGS})
-target_link_libraries(keldron_web PUBLIC kel_platform)
-
+# The browser build's programs, both the game's own main (src/main.cpp): the page in build/web/
+# (the game, its data packed for download, the page's files from src/platform/web/page), and the
+# game for node with the machine's real files in build/web-node/ (the native command line;
+# headless runs and digests).
 set(web_out ${CMAKE_SOURCE_DIR}/build/web)
 set(node_out ${CMAKE_SOURCE_DIR}/build/web-node)
-set(page ${CMAKE_CURRENT_SOURCE_DIR}/page)
+set(page ${CMAKE_SOURCE_DIR}/src/platform/web/page)
 
-# Linked by both: memory grows as the level needs; WebGL 2 (the node build links it, never opens it).
+# Both: memory grows as the level needs; WebGL 2 (the node build links it, never opens it).
 set(common_link -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2)
 
-add_executable(keldron_page page_main.cpp)
+get_target_property(program_libraries keldron LINK_LIBRARIES)
+add_executable(keldron_page ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_compile_options(keldron_page PRIVATE ${KELDRON_WARNINGS})
-target_link_libraries(keldron_page PRIVATE keldron_game keldron_web)
+target_link_libraries(keldron_page PRIVATE ${program_libraries})
 # The game's data (levels, models, prefabs, fonts, settings), downloaded into memory before start.
 set(page_data "")
 foreach(part levels models prefabs fonts services_settings.json)
@@ -24,13 +21,11 @@ foreach(part levels models prefabs fonts services_settings.json)
     list(APPEND page_data "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${part}@/assets/${part}")
   endif()
 endforeach()
-target_link_options(keldron_page PRIVATE ${common_link} -sENVIRONMENT=web
-  -sFORCE_FILESYSTEM=1 -lidbfs.js ${page_data} --pre-js ${page}/page.js
-  "-sEXPORTED_FUNCTIONS=_main,_keldron_readout,_keldron_commit,_keldron_pause")
+target_link_options(keldron_page PRIVATE ${common_link} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  ${page_data} --pre-js ${page}/page.js "-sEXPORTED_FUNCTIONS=_main,_keldron_readout,_keldron_commit,_keldron_pause")
 set_target_properties(keldron_page PROPERTIES OUTPUT_NAME keldron RUNTIME_OUTPUT_DIRECTORY ${web_out}
   LINK_DEPENDS "${page}/page.js")
 
-# The node build is the native program's own main (src/main.cpp), with real files.
 target_link_options(keldron PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   --pre-js ${page}/node.js)
 set_target_properties(keldron PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${node_out} LINK_DEPENDS "${page}/node.js")

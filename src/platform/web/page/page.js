@@ -19,6 +19,7 @@
 
   // The command line: the save in the browser's storage, the canvas's size in CSS pixels (the
   // window draws at the screen's density), and the level named in the address (?level=NAME.json).
+  Module.keldronPage = true;  // the program hands its frames to the browser (platform/web/page.h)
   Module.canvas = $('canvas');
   const box = Module.canvas.getBoundingClientRect();
   Module.arguments = ['--save', kSaveDir + '/keldron.db',
