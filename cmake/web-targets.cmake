@@ -29,3 +29,10 @@ set_target_properties(keldron_page PROPERTIES OUTPUT_NAME keldron RUNTIME_OUTPUT
 target_link_options(keldron PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   --pre-js ${page}/node.js)
 set_target_properties(keldron PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${node_out} LINK_DEPENDS "${page}/node.js")
+
+# The benchmarks under node (scripts/bench-web): build/web-node/keldron_bench.js.
+if(TARGET keldron_bench)
+  target_link_options(keldron_bench PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    --pre-js ${page}/node.js)
+  set_target_properties(keldron_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${node_out} LINK_DEPENDS "${page}/node.js")
+endif()

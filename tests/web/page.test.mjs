@@ -100,6 +100,39 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('the shop opens when the worker drives in, and its buttons work with taps', async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true });
+    const page = await openGame(context, server.url);
+    await page.waitForFunction(() => keldron.frames >= 10);
+    // Down the street and to the right, over the first notes, into the shop's booth.
+    const cdp = await context.newCDPSession(page);
+    const finger = p => ({ touchPoints: [{ x: p[0], y: p[1], id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', ...finger([180, 320]) });
+    for (let i = 1; i <= 8; ++i) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', ...finger([180 + 3 * i, 320 + 6 * i]) });
+    await page.waitForFunction(() => { const w = keldron.readout().worker; return Math.hypot(w[0] - 9, w[2] - 5) < 2.5; }, null, { timeout: 20000 });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForTimeout(1200);
+    const before = (await page.evaluate(() => keldron.readout())).save;
+    assert.ok(before['ZUB_KELDRON_7__money'] >= 50, `money on the way: ${JSON.stringify(before)}`);
+    // The panel's price button is the orange one in the lower half of the screen.
+    const shot = decodePng(await page.screenshot({ path: join(artifacts, 'shop.png') }));
+    let sx = 0, sy = 0, n = 0;
+    for (let y = shot.height >> 1; y < shot.height; ++y) {
+      for (let x = 0; x < shot.width; ++x) {
+        const i = (y * shot.width + x) * 4;
+        if (shot.rgba[i] > 220 && shot.rgba[i + 1] > 140 && shot.rgba[i + 1] < 200 && shot.rgba[i + 2] < 90) sx += x, sy += y, ++n;
+      }
+    }
+    assert.ok(n > 500, `the shop's price button is shown (${n} orange pixels)`);
+    await page.touchscreen.tap(sx / n, sy / n);
+    await page.waitForFunction(m => keldron.readout().save['ZUB_KELDRON_7__money'] < m, before['ZUB_KELDRON_7__money'], { timeout: 5000 });
+    const after = (await page.evaluate(() => keldron.readout())).save;
+    assert.equal(after['ZUB_KELDRON_7__money'], before['ZUB_KELDRON_7__money'] - 50);
+    assert.ok(Object.keys(after).some(k => !(k in before) || (after[k] !== before[k] && k !== 'ZUB_KELDRON_7__money')),
+      `the upgrade is saved: ${JSON.stringify(after)}`);
+    await context.close();
+  });
+
   test('a second tab on the same save is refused while the first plays on', async () => {
     const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
     const first = await openGame(context, server.url);

@@ -22,6 +22,8 @@ using f32x2 = float __attribute__((vector_size(8)));
 inline f32x4 Sqrt(f32x4 v) {
 #if defined(__SSE__)
   return __builtin_ia32_sqrtps(v);
+#elif defined(__wasm_simd128__)
+  return reinterpret_cast<f32x4>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(v)));
 #else
   return f32x4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};
 #endif

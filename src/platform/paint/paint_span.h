@@ -16,6 +16,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>  // the browser build's vectors (wasm SIMD128)
 #endif
 
 namespace kel::paint {
@@ -91,7 +93,8 @@ inline i32x4 ChangedLanes(u8x16 before, u8x16 after) {
 
 // x / 255 lane by lane, exactly for every x: (x * 0x8081) >> 23 errs by x * 127 / 2^23 / 255 at
 // most, less than 1 / 255 for x below 66052, so never past the next multiple. One high multiply
-// and a shift where SSE2 has them.
+// and a shift where SSE2 has them; elsewhere (wasm SIMD128, ARM's NEON) two shifts and two adds,
+// exact for every x up to 65279 (a blend makes at most 255 * 255 + 127).
 inline u16x8 Div255(u16x8 x) {
 #if defined(__SSE2__)
   const __m128i q = _mm_mulhi_epu16(reinterpret_cast<__m128i>(x), _mm_set1_epi16(static_cast<int16_t>(0x8081)));
@@ -171,6 +174,8 @@ inline uint32_t LaneBits(i32x4 mask) {
 #if defined(__SSE__)
   using f32x4 = float __attribute__((vector_size(16)));
   return static_cast<uint32_t>(__builtin_ia32_movmskps(reinterpret_cast<f32x4>(mask)));
+#elif defined(__wasm_simd128__)
+  return static_cast<uint32_t>(wasm_i32x4_bitmask(reinterpret_cast<v128_t>(mask)));
 #else
   i32x4 v = mask & i32x4{1, 2, 4, 8};
   v |= __builtin_shufflevector(v, v, 2, 3, 0, 1);
