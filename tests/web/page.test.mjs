@@ -38,6 +38,19 @@ async function drag(page, from, to, holdMs) {
   await cdp.detach();
 }
 
+// The shop's price button: the orange one in the lower half of a screenshot (CSS pixels = image
+// pixels at density 1), or null when fewer than 500 pixels are that orange.
+function orangeButton(shot) {
+  let sx = 0, sy = 0, n = 0;
+  for (let y = shot.height >> 1; y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      const i = (y * shot.width + x) * 4;
+      if (shot.rgba[i] > 220 && shot.rgba[i + 1] > 140 && shot.rgba[i + 1] < 200 && shot.rgba[i + 2] < 90) sx += x, sy += y, ++n;
+    }
+  }
+  return n >= 500 ? { sx: sx / n, sy: sy / n, n } : null;
+}
+
 // Waits until the game's save is committed and written to IndexedDB.
 const saved = page => page.evaluate(() => keldron.flush());
 
@@ -52,6 +65,8 @@ describe('the page', () => {
     assert.equal(height, 1280);
     const backing = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     assert.deepEqual(backing, [720, 1280]);
+    // The start is quiet: no error logged (the page has no remote settings, and needs none).
+    assert.deepEqual(page.gameLog.filter(l => /\[error\]/.test(l)), []);
     // Grass on both sides, the dirt road down the middle, and the dirty blocks on it.
     let grass = 0, dirt = 0;
     const colours = new Set();
@@ -104,32 +119,49 @@ describe('the page', () => {
     const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true });
     const page = await openGame(context, server.url);
     await page.waitForFunction(() => keldron.frames >= 10);
-    // Down the street and to the right, over the first notes, into the shop's booth.
+    // Steered by the finger towards the shop's booth (9, 5) on the street (the screen's down is
+    // the street's +x, its right +z), over the first notes, until the shop's panel is up.
     const cdp = await context.newCDPSession(page);
     const finger = p => ({ touchPoints: [{ x: p[0], y: p[1], id: 1 }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', ...finger([180, 320]) });
-    for (let i = 1; i <= 8; ++i) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', ...finger([180 + 3 * i, 320 + 6 * i]) });
-    await page.waitForFunction(() => { const w = keldron.readout().worker; return Math.hypot(w[0] - 9, w[2] - 5) < 2.5; }, null, { timeout: 20000 });
+    let button = null;
+    for (let step = 0; step < 80 && !button; ++step) {
+      const w = (await page.evaluate(() => keldron.readout())).worker;
+      const dx = 9 - w[0], dz = 5 - w[2], d = Math.max(Math.hypot(dx, dz), 1e-3);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', ...finger([180 + 40 * dz / d, 320 + 40 * dx / d]) });
+      await page.waitForTimeout(150);
+      if (step % 3 === 2) button = orangeButton(decodePng(await page.screenshot()));
+    }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await page.waitForTimeout(1200);
+    await page.waitForTimeout(800);
     const before = (await page.evaluate(() => keldron.readout())).save;
     assert.ok(before['ZUB_KELDRON_7__money'] >= 50, `money on the way: ${JSON.stringify(before)}`);
-    // The panel's price button is the orange one in the lower half of the screen.
     const shot = decodePng(await page.screenshot({ path: join(artifacts, 'shop.png') }));
-    let sx = 0, sy = 0, n = 0;
-    for (let y = shot.height >> 1; y < shot.height; ++y) {
-      for (let x = 0; x < shot.width; ++x) {
-        const i = (y * shot.width + x) * 4;
-        if (shot.rgba[i] > 220 && shot.rgba[i + 1] > 140 && shot.rgba[i + 1] < 200 && shot.rgba[i + 2] < 90) sx += x, sy += y, ++n;
-      }
-    }
+    const { sx, sy, n } = orangeButton(shot) || { n: 0 };
     assert.ok(n > 500, `the shop's price button is shown (${n} orange pixels)`);
-    await page.touchscreen.tap(sx / n, sy / n);
+    await page.touchscreen.tap(sx, sy);
     await page.waitForFunction(m => keldron.readout().save['ZUB_KELDRON_7__money'] < m, before['ZUB_KELDRON_7__money'], { timeout: 5000 });
     const after = (await page.evaluate(() => keldron.readout())).save;
     assert.equal(after['ZUB_KELDRON_7__money'], before['ZUB_KELDRON_7__money'] - 50);
     assert.ok(Object.keys(after).some(k => !(k in before) || (after[k] !== before[k] && k !== 'ZUB_KELDRON_7__money')),
       `the upgrade is saved: ${JSON.stringify(after)}`);
+    await context.close();
+  });
+
+  test('stops its frames while hidden and goes on when shown again', async () => {
+    const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+    const page = await openGame(context, server.url);
+    await page.waitForFunction(() => keldron.frames >= 5);
+    const show = state => page.evaluate(s => {
+      Object.defineProperty(document, 'visibilityState', { value: s, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, state);
+    await show('hidden');
+    const hidden = await page.evaluate(() => keldron.frames);
+    await page.waitForTimeout(700);
+    assert.equal(await page.evaluate(() => keldron.frames), hidden);
+    await show('visible');
+    await page.waitForFunction(f => keldron.frames > f + 5, hidden);
     await context.close();
   });
 
