@@ -101,6 +101,8 @@ bool AnotherRound(const AppExtensions& extensions, KeyValueStore& store, AppOpti
   return again;
 }
 
+}  // namespace
+
 // What one run works with: the options and the save for the whole program, the scene, window and
 // replay for the round being played.
 struct AppSession::State {
@@ -132,6 +134,8 @@ struct AppSession::State {
   int round = 0;
 };
 
+namespace {
+
 // A web page's run: the browser's animation frames take the frames; the session lives until
 // the last one.
 void RunInPage(std::unique_ptr<AppSession> session) {
@@ -141,6 +145,8 @@ void RunInPage(std::unique_ptr<AppSession> session) {
                 [s] { return web::PageReadout(s->Frame(), s->CurrentScene(), s->Store()); },
                 [s] { s->Store().Commit(); }});
 }
+
+}  // namespace
 
 int RunApp(int argc, char** argv, const AppExtensions& extensions) {
   int code = 0;

@@ -24,11 +24,9 @@
   const box = Module.canvas.getBoundingClientRect();
   Module.arguments = ['--save', kSaveDir + '/keldron.db',
                       '--size', Math.max(1, Math.round(box.width)) + 'x' + Math.max(1, Math.round(box.height))];
+  // (The page's files are its own, in memory: a name that leads elsewhere finds nothing there.)
   const level = new URLSearchParams(location.search).get('level');
-  if (level !== null) {
-    if (/^[A-Za-z0-9_-]+\.json$/.test(level)) Module.arguments.push('--scene', 'assets/levels/' + level);
-    else Module.arguments.push('--scene', '');  // refused by the game with its own message
-  }
+  if (level !== null) Module.arguments.push('--scene', 'assets/levels/' + level);
 
   Module.print = text => { console.log(text); };
   Module.printErr = text => {
