@@ -97,7 +97,7 @@
       } else settle();
     });
   }
-  /// Commits the game's save and resolves once it is in IndexedDB (tests; the page's leaving).
+  // Commits the game's save and resolves once it is in IndexedDB (tests; the page's leaving).
   page.flush = () => new Promise(resolve => {
     if (Module._keldron_commit) Module._keldron_commit();
     waiting.push(resolve);
@@ -136,7 +136,8 @@
     writeBack();
     if (code !== 0) {
       const said = lines.filter(l => /^keldron: /.test(l) && !/^keldron: ran \d+ frames/.test(l));
-      show('Keldron could not start this level.', (said.length ? said : lines.slice(-5)).join('\n'));
+      show(page.frames ? 'Keldron stopped.' : 'Keldron could not start this level.',
+           (said.length ? said : lines.slice(-5)).join('\n'));
     }
   };
   page.readout = () => JSON.parse(UTF8ToString(Module._keldron_readout()));
