@@ -38,6 +38,27 @@ async function drag(page, from, to, holdMs) {
   await cdp.detach();
 }
 
+// A finger held down at the middle of a `width` x `height` screen and moved each step towards
+// `target` (x, z on the street: the screen's down is the street's +x, its right +z), as a player
+// steers, until `done()` (awaited after each step) or `steps` steps; then lifted. What done gave.
+async function steer(page, [width, height], target, done, steps = 80) {
+  const cdp = await page.context().newCDPSession(page);
+  const finger = p => ({ touchPoints: [{ x: p[0], y: p[1], id: 1 }] });
+  const [cx, cy] = [width / 2, height / 2];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', ...finger([cx, cy]) });
+  let result = null;
+  for (let step = 0; step < steps && !result; ++step) {
+    const w = (await page.evaluate(() => keldron.readout())).worker;
+    const dx = target[0] - w[0], dz = target[1] - w[2], d = Math.max(Math.hypot(dx, dz), 1e-3);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', ...finger([cx + 40 * dz / d, cy + 40 * dx / d]) });
+    await page.waitForTimeout(150);
+    result = await done(step);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  return result;
+}
+
 // The shop's price button: the orange one in the lower half of a screenshot (CSS pixels = image
 // pixels at density 1), or null when fewer than 500 pixels are that orange.
 function orangeButton(shot) {
@@ -99,11 +120,9 @@ describe('the page', () => {
     const moved = await page.evaluate(() => keldron.readout());
     const distance = Math.hypot(moved.worker[0] - start[0], moved.worker[2] - start[2]);
     assert.ok(distance > 1, `the worker moved ${distance.toFixed(2)} m`);
-    // Collect notes until some money is had (the street has them near the start).
-    for (let i = 0; i < 6 && !(moved.save['ZUB_KELDRON_7__money'] > 0); ++i) {
-      await drag(page, [270, 480], [270 + (i % 2 ? 60 : -60), 560], 900);
-      Object.assign(moved, await page.evaluate(() => keldron.readout()));
-    }
+    // Then to the notes along the street (the second and third lie at (4, 2.2) and (6, 2.9)).
+    const money = () => page.evaluate(() => keldron.readout().save['ZUB_KELDRON_7__money'] > 0);
+    await steer(page, [540, 960], [6, 2.9], money);
     await saved(page);
     const before = (await page.evaluate(() => keldron.readout())).save;
     assert.ok(before['ZUB_KELDRON_7__money'] > 0, `money collected: ${JSON.stringify(before)}`);
@@ -121,18 +140,7 @@ describe('the page', () => {
     await page.waitForFunction(() => keldron.frames >= 10);
     // Steered by the finger towards the shop's booth (9, 5) on the street (the screen's down is
     // the street's +x, its right +z), over the first notes, until the shop's panel is up.
-    const cdp = await context.newCDPSession(page);
-    const finger = p => ({ touchPoints: [{ x: p[0], y: p[1], id: 1 }] });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', ...finger([180, 320]) });
-    let button = null;
-    for (let step = 0; step < 80 && !button; ++step) {
-      const w = (await page.evaluate(() => keldron.readout())).worker;
-      const dx = 9 - w[0], dz = 5 - w[2], d = Math.max(Math.hypot(dx, dz), 1e-3);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', ...finger([180 + 40 * dz / d, 320 + 40 * dx / d]) });
-      await page.waitForTimeout(150);
-      if (step % 3 === 2) button = orangeButton(decodePng(await page.screenshot()));
-    }
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await steer(page, [360, 640], [9, 5], async step => step % 3 === 2 && orangeButton(decodePng(await page.screenshot())));
     await page.waitForTimeout(800);
     const before = (await page.evaluate(() => keldron.readout())).save;
     assert.ok(before['ZUB_KELDRON_7__money'] >= 50, `money on the way: ${JSON.stringify(before)}`);
