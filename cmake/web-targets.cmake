@@ -14,12 +14,13 @@ get_target_property(program_libraries keldron LINK_LIBRARIES)
 add_executable(keldron_page ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_compile_options(keldron_page PRIVATE ${KELDRON_WARNINGS})
 target_link_libraries(keldron_page PRIVATE ${program_libraries})
-# The game's data (levels, models, prefabs, fonts, settings), downloaded into memory before start.
+# The game's data (all of assets/ but the recorded replays, which only tests play), downloaded
+# into memory before start.
 set(page_data "")
-foreach(part levels models prefabs fonts services_settings.json)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/assets/${part})
-    list(APPEND page_data "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${part}@/assets/${part}")
-  endif()
+file(GLOB asset_parts RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+list(REMOVE_ITEM asset_parts replays)
+foreach(part ${asset_parts})
+  list(APPEND page_data "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${part}@/assets/${part}")
 endforeach()
 target_link_options(keldron_page PRIVATE ${common_link} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
   ${page_data} --pre-js ${page}/page.js "-sEXPORTED_FUNCTIONS=_main,_keldron_readout,_keldron_commit,_keldron_pause")
