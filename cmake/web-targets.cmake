@@ -23,9 +23,12 @@ foreach(part ${asset_parts})
   list(APPEND page_data "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${part}@/assets/${part}")
 endforeach()
 target_link_options(keldron_page PRIVATE ${common_link} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  ${page_data} --pre-js ${page}/page.js "-sEXPORTED_FUNCTIONS=_main,_keldron_readout,_keldron_commit,_keldron_pause")
+  ${page_data} --pre-js ${page}/page.js "-sEXPORTED_FUNCTIONS=_main,_keldron_readout,_keldron_commit,_keldron_pause"
+  # SDL's Web Audio driver calls two of emscripten's functions (its sound starts on the first
+  # touch); their names begin with '$', so they are given in a file the shell does not read.
+  @${page}/audio.rsp)
 set_target_properties(keldron_page PROPERTIES OUTPUT_NAME keldron RUNTIME_OUTPUT_DIRECTORY ${web_out}
-  LINK_DEPENDS "${page}/page.js")
+  LINK_DEPENDS "${page}/page.js;${page}/audio.rsp")
 
 target_link_options(keldron PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   --pre-js ${page}/node.js)

@@ -27,6 +27,9 @@ bool AlsaHasCard() {
 // container); else none, since probing drivers without any hardware only fills the terminal
 // with the libraries' complaints.
 bool ChooseDrivers(std::string& error) {
+#ifdef __EMSCRIPTEN__
+  return true;  // a web page plays through the browser's Web Audio, SDL's only driver there
+#endif
   if (std::getenv("SDL_AUDIODRIVER") || AlsaHasCard()) return true;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::error_code ignored;
