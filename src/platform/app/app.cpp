@@ -105,8 +105,8 @@ bool AnotherRound(const AppExtensions& extensions, KeyValueStore& store, AppOpti
 
 // What one run works with: the options and the save for the whole program, the scene, window and
 // replay for the round being played.
-struct AppSession::State {
-  AppExtensions extensions;  // a copy: a page's session outlives the main that made them
+struct AppRun::State {
+  AppExtensions extensions;  // a copy: a page's run outlives the main that made them
   AppOptions options;
   ReplayScript replay_script;
   ConfigDictionary remote_values;
@@ -136,11 +136,11 @@ struct AppSession::State {
 
 namespace {
 
-// A web page's run: the browser's animation frames take the frames; the session lives until
+// A web page's run: the browser's animation frames take the frames; the run lives until
 // the last one.
-void RunInPage(std::unique_ptr<AppSession> session) {
-  session->SetPaced(false);
-  std::shared_ptr<AppSession> s(std::move(session));
+void RunInPage(std::unique_ptr<AppRun> run) {
+  run->SetPaced(false);
+  std::shared_ptr<AppRun> s(std::move(run));
   web::RunPage({[s] { return s->Step(); }, [s] { return s->Finish(); },
                 [s] { return web::PageReadout(s->Frame(), s->CurrentScene(), s->Store()); },
                 [s] { s->Store().Commit(); }});
@@ -150,27 +150,27 @@ void RunInPage(std::unique_ptr<AppSession> session) {
 
 int RunApp(int argc, char** argv, const AppExtensions& extensions) {
   int code = 0;
-  std::unique_ptr<AppSession> session = AppSession::Start(argc, argv, extensions, code);
+  std::unique_ptr<AppRun> run = AppRun::Start(argc, argv, extensions, code);
   if (web::InPage()) {
-    if (session) RunInPage(std::move(session));
+    if (run) RunInPage(std::move(run));
     else web::PageOver(code);
     return code;
   }
-  if (!session) return code;
-  while (session->Step()) {
+  if (!run) return code;
+  while (run->Step()) {
   }
-  return session->Finish();
+  return run->Finish();
 }
 
-AppSession::AppSession(std::unique_ptr<State> state) : _s(std::move(state)) {}
-AppSession::~AppSession() = default;
+AppRun::AppRun(std::unique_ptr<State> state) : _s(std::move(state)) {}
+AppRun::~AppRun() = default;
 
-Scene* AppSession::CurrentScene() const { return _s->scene.get(); }
-KeyValueStore& AppSession::Store() const { return _s->store; }
-const AppOptions& AppSession::Options() const { return _s->options; }
-int AppSession::Frame() const { return _s->frame; }
+Scene* AppRun::CurrentScene() const { return _s->scene.get(); }
+KeyValueStore& AppRun::Store() const { return _s->store; }
+const AppOptions& AppRun::Options() const { return _s->options; }
+int AppRun::Frame() const { return _s->frame; }
 
-std::unique_ptr<AppSession> AppSession::Start(int argc, char** argv, const AppExtensions& extensions, int& code) {
+std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppExtensions& extensions, int& code) {
   code = 0;
   auto s = std::make_unique<State>();
   s->extensions = extensions;
@@ -243,10 +243,10 @@ std::unique_ptr<AppSession> AppSession::Start(int argc, char** argv, const AppEx
       return nullptr;
     }
   }
-  return std::unique_ptr<AppSession>(new AppSession(std::move(s)));
+  return std::unique_ptr<AppRun>(new AppRun(std::move(s)));
 }
 
-bool AppSession::Step() {
+bool AppRun::Step() {
   State& s = *_s;
   if (s.done) return false;
   if (!s.round_open) {
@@ -262,14 +262,14 @@ bool AppSession::Step() {
   return false;
 }
 
-int AppSession::Finish() {
+int AppRun::Finish() {
   _s->store.Close();
   return _s->code;
 }
 
 // Loads the level and opens the window (once the level has loaded, so the player never sees an
 // empty one). False, with the exit code set, when the round cannot be played.
-bool AppSession::BeginRound() {
+bool AppRun::BeginRound() {
   State& s = *_s;
   // A round that cannot be played lets go of its renderer, window and scene, in that order.
   struct Unwind {
@@ -379,7 +379,7 @@ bool AppSession::BeginRound() {
 // a replay gives it), draws every frame and ends when the window closes; a headless run uses the
 // fixed frame time and ends after --frames frames. SIGINT and SIGTERM end either at the next
 // frame. False when the round is over (this frame, or before it).
-bool AppSession::RunFrame() {
+bool AppRun::RunFrame() {
   using Clock = std::chrono::steady_clock;
   State& s = *_s;
   Scene& scene = *s.scene;
@@ -462,7 +462,7 @@ bool AppSession::RunFrame() {
 
 // The round's end: the last screenshot, the closing line, the recording, the end hooks, and the
 // scene's end with its save committed.
-void AppSession::EndRound() {
+void AppRun::EndRound() {
   State& s = *_s;
   Scene& scene = *s.scene;
   const AppOptions& options = s.options;

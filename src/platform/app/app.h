@@ -17,15 +17,15 @@ struct AppOptions;
 int RunApp(int argc, char** argv, const AppExtensions& extensions);
 
 /// One run of the program, frame by frame: the same start, frames and end whoever calls them.
-class AppSession {
+class AppRun {
  public:
-  /// Parses the command line and opens the save; the session keeps its own copy of `extensions`.
+  /// Parses the command line and opens the save; the run keeps its own copy of `extensions`.
   /// Null when the program is already over (help, a command, nonsense on the command line, a save
   /// that cannot be had), with the exit code in `code`.
-  static std::unique_ptr<AppSession> Start(int argc, char** argv, const AppExtensions& extensions, int& code);
-  ~AppSession();
-  AppSession(const AppSession&) = delete;
-  AppSession& operator=(const AppSession&) = delete;
+  static std::unique_ptr<AppRun> Start(int argc, char** argv, const AppExtensions& extensions, int& code);
+  ~AppRun();
+  AppRun(const AppRun&) = delete;
+  AppRun& operator=(const AppRun&) = delete;
 
   /// Runs one frame, loading the level (and opening the window) before the first one and
   /// starting the next round when round hooks ask for one. False once the program is over:
@@ -48,7 +48,7 @@ class AppSession {
 
  private:
   struct State;
-  explicit AppSession(std::unique_ptr<State> state);
+  explicit AppRun(std::unique_ptr<State> state);
   bool BeginRound();
   bool RunFrame();
   void EndRound();
