@@ -54,6 +54,14 @@ Files PrefabExplosion() {
   return files;
 }
 
+// A level placing models/m.gltf, whose one buffer (or image) names `uri`.
+Files ModelNaming(const std::string& what, const std::string& uri) {
+  const std::string named = what == "image" ? R"("images": [{"uri": ")" + uri + R"("}])"
+                                            : R"("buffers": [{"byteLength": 36, "uri": ")" + uri + R"("}])";
+  return {{"level.json", R"({"objects": [{"model": "models/m.gltf"}]})"},
+          {"models/m.gltf", R"({"asset": {"version": "2.0"}, )" + named + "}"}};
+}
+
 const BadLevel kBadLevels[] = {
     {"number_beyond_a_double", [] { return Level(R"({"objects": [{"position": [1e400, 0, 0]}]})"); }, "level.json",
      "/", "number overflow"},
@@ -76,8 +84,28 @@ const BadLevel kBadLevels[] = {
     {"prefab_name_too_long",
      [] { return Level(R"({"objects": [{"prefab": ")" + std::string(300, 'a') + R"(.json"}]})"); }, "level.json",
      "/objects/0/prefab", "File name too long"},
-    {"prefab_not_a_regular_file", [] { return Level(R"({"objects": [{"prefab": "/dev/zero"}]})"); }, "level.json",
-     "/objects/0/prefab", "not a regular file"},
+    {"prefab_a_device_outside_the_asset_folders", [] { return Level(R"({"objects": [{"prefab": "/dev/zero"}]})"); },
+     "level.json", "/objects/0/prefab", "lies outside the asset folders"},
+    {"prefab_a_folder", [] { return Level(R"({"objects": [{"prefab": "."}]})"); }, "level.json", "/objects/0/prefab",
+     "it is a folder"},
+    {"model_name_too_long",
+     [] { return Level(R"({"objects": [{"model": ")" + std::string(300, 'a') + R"(.gltf"}]})"); }, "level.json",
+     "/objects/0/model", "File name too long"},
+    {"model_outside_the_asset_folders", [] { return Level(R"({"objects": [{"model": "/etc/hostname"}]})"); },
+     "level.json", "/objects/0/model", "lies outside the asset folders"},
+    {"model_a_folder", [] { return Level(R"({"objects": [{"model": "."}]})"); }, "level.json", "/objects/0/model",
+     "it is a folder"},
+    {"model_buffer_the_model_folder", [] { return ModelNaming("buffer", "."); }, "level.json", "/objects/0/model",
+     R"(uri ".": it is a folder)"},
+    {"model_buffer_a_folder_above", [] { return ModelNaming("buffer", "../models"); }, "level.json",
+     "/objects/0/model", R"(uri "../models": it is a folder)"},
+    {"model_buffer_with_a_nul", [] { return ModelNaming("buffer", R"(.\u0000.bin)"); }, "level.json",
+     "/objects/0/model", "holds a NUL character"},
+    {"model_buffer_outside_the_asset_folders",
+     [] { return ModelNaming("buffer", "../../../../../../../../../../etc/hostname"); }, "level.json",
+     "/objects/0/model", "lies outside the asset folders"},
+    {"model_image_a_folder", [] { return ModelNaming("image", "."); }, "level.json", "/objects/0/model",
+     R"(uri ".": it is a folder)"},
     {"prefab_empty_path", [] { return Level(R"({"objects": [{"prefab": ""}]})"); }, "level.json",
      "/objects/0/prefab", "empty text"},
     {"prefabs_doubling_thirty_times", PrefabExplosion, "level.json", "/objects",
@@ -173,7 +201,10 @@ const BadLevel kBadLevels[] = {
 class BadLevelTest : public ::testing::TestWithParam<BadLevel> {
  protected:
   void SetUp() override {
-    for (const auto& [name, text] : GetParam().files()) std::ofstream(_dir.Path(name)) << text;
+    for (const auto& [name, text] : GetParam().files()) {
+      std::filesystem::create_directories(std::filesystem::path(_dir.Path(name)).parent_path());
+      std::ofstream(_dir.Path(name)) << text;
+    }
   }
   test::TempDir _dir;
 };

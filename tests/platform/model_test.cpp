@@ -37,9 +37,11 @@ void AddPointer(kel::Registry& registry) {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// A level beside the model file: a level may name files in its own folder and in assets/.
 kel::SceneObject* Place(kel::Scene& scene, const std::string& file, kel::LoadError& error) {
   const std::string text = R"({"objects": [{"model": ")" + file + R"("}]})";
-  if (!kel::SceneLoader::LoadText(scene, text, "level.json", ".", error)) return nullptr;
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  if (!kel::SceneLoader::LoadText(scene, text, "level.json", folder, error)) return nullptr;
   return scene.Root(0);
 }
 

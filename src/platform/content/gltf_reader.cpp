@@ -9,7 +9,12 @@
 #include <map>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <set>
+
+#include "platform/content/content_roots.h"
+#include "platform/content/load_limits.h"
 
 namespace kel {
 
@@ -21,6 +26,56 @@ using tinygltf::Model;
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
   return true;
 }
+
+// The glTF library reads every file through these: the model file and the files its uris name
+// (which it looks for beside the model, then below the working folder). Only a path below the
+// model's folder that resolves to a regular file inside the roots, within the size limit, is
+// found and read; the first refusal is kept for the message.
+struct FileRules {
+  const ContentRoots* roots = nullptr;
+  std::string model_dir;  // absolute, ending in '/'
+  std::string refused;    // "uri \"...\": why", the first uri that was refused
+};
+
+bool Allowed(FileRules& rules, const std::string& path, std::string& resolved) {
+  // The library also tries each uri below the working folder: never a place a model names.
+  if (path.compare(0, rules.model_dir.size(), rules.model_dir) != 0) return false;
+  const std::string uri = path.substr(rules.model_dir.size());
+  std::string why;
+  const bool ok = rules.roots->Resolve(rules.model_dir, uri, resolved, why) &&
+                  ContentRoots::CheckFile(resolved, limits::kMaxModelFileBytes, why);
+  if (!ok && rules.refused.empty()) rules.refused = "uri \"" + uri + "\": " + why;
+  return ok;
+}
+
+bool RulesFileExists(const std::string& path, void* user) {
+  std::string resolved;
+  return Allowed(*static_cast<FileRules*>(user), path, resolved);
+}
+
+std::string RulesExpandFilePath(const std::string& path, void*) { return path; }
+
+bool RulesReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  auto& rules = *static_cast<FileRules*>(user);
+  std::string resolved;
+  if (!Allowed(rules, path, resolved)) {
+    if (err) *err += "refused\n";
+    return false;
+  }
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(resolved, ec);
+  std::ifstream in(resolved, std::ios::binary);
+  if (ec || !in) {
+    if (err) *err += "cannot be opened\n";
+    return false;
+  }
+  out->resize(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
+  out->resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
+bool RulesWriteWholeFile(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
 std::string OneLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -202,11 +257,18 @@ class Reader {
     return static_cast<int>(_out.parts.size() - 1);
   }
 
+  // A number of the file as a float; one past a float's range is refused, never converted.
+  float ToFloat(double v, const std::string& what, const std::string& where) const {
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+      Fail(where, what + " has a transform number beyond a float");
+    return static_cast<float>(v);
+  }
+
   void ReadTransform(const tinygltf::Node& node, ModelNode& out, const std::string& what, const std::string& here) const {
     if (node.matrix.size() == 16) {
       glm::mat4 m;
       for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) m[c][r] = static_cast<float>(node.matrix[static_cast<size_t>(c * 4 + r)]);
+        for (int r = 0; r < 4; ++r) m[c][r] = ToFloat(node.matrix[static_cast<size_t>(c * 4 + r)], what, here + "/matrix");
       }
       out.position = Vec3(m[3]);
       Vec3 axes[3] = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
@@ -218,16 +280,19 @@ class Reader {
       return;
     }
     if (node.translation.size() == 3)
-      out.position = Vec3(static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
-                          static_cast<float>(node.translation[2]));
+      out.position = Vec3(ToFloat(node.translation[0], what, here + "/translation"),
+                          ToFloat(node.translation[1], what, here + "/translation"),
+                          ToFloat(node.translation[2], what, here + "/translation"));
     if (node.rotation.size() == 4) {
-      const Quat q(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
-                   static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
-      if (!(glm::length(q) > 1e-6f)) Fail(here + "/rotation", what + " has a rotation of zero length");
+      const std::string at = here + "/rotation";
+      const Quat q(ToFloat(node.rotation[3], what, at), ToFloat(node.rotation[0], what, at),
+                   ToFloat(node.rotation[1], what, at), ToFloat(node.rotation[2], what, at));
+      if (!(glm::length(q) > 1e-6f)) Fail(at, what + " has a rotation of zero length");
       out.rotation = glm::normalize(q);
     }
     if (node.scale.size() == 3)
-      out.scale = Vec3(static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]), static_cast<float>(node.scale[2]));
+      out.scale = Vec3(ToFloat(node.scale[0], what, here + "/scale"), ToFloat(node.scale[1], what, here + "/scale"),
+                       ToFloat(node.scale[2], what, here + "/scale"));
   }
 
   // `where` is the place that names the node (a scene's list of roots or a parent's children).
@@ -352,28 +417,50 @@ class Reader {
 
 }  // namespace
 
-bool GltfReader::Read(const std::string& path, ModelAsset& out, LoadError& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = LoadError{path, "", "cannot read the model file"};
-    return false;
-  }
-  tinygltf::TinyGLTF gltf;
-  gltf.SetImageLoader(&SkipImage, nullptr);
-  Model model;
-  std::string err, warn;
-  const bool binary = std::filesystem::path(path).extension() == ".glb";
-  const bool ok = binary ? gltf.LoadBinaryFromFile(&model, &err, &warn, path) : gltf.LoadASCIIFromFile(&model, &err, &warn, path);
-  if (!ok) {
-    error = LoadError{path, "", "not a readable glTF file: " + OneLine(err.empty() ? warn : err)};
-    return false;
-  }
+bool GltfReader::Read(const std::string& path, ModelAsset& out, LoadError& error, const ContentRoots* roots) {
   out = ModelAsset{};
-  out.file_name = std::filesystem::path(path).filename().string();
+  std::string why;
+  if (path.find('\0') != std::string::npos || !ContentRoots::CheckFile(path, limits::kMaxModelFileBytes, why)) {
+    error = LoadError{path, "", "cannot read the model file: " + (why.empty() ? "the path holds a NUL character" : why)};
+    return false;
+  }
+  const std::string absolute = ContentRoots::Absolute(path);
+  const std::string model_dir = absolute.substr(0, absolute.find_last_of('/') + 1);
+  const ContentRoots own_folder({model_dir});
+  FileRules rules;
+  rules.roots = roots ? roots : &own_folder;
+  rules.model_dir = model_dir;
+  // Whatever the library or the reading throws ends as the one error naming the file.
   try {
+    tinygltf::TinyGLTF gltf;
+    gltf.SetImageLoader(&SkipImage, nullptr);
+    gltf.SetFsCallbacks({&RulesFileExists, &RulesExpandFilePath, &RulesReadWholeFile, &RulesWriteWholeFile, &rules});
+    Model model;
+    std::string err, warn;
+    const bool binary = std::filesystem::path(path).extension() == ".glb";
+    const bool ok = binary ? gltf.LoadBinaryFromFile(&model, &err, &warn, absolute)
+                           : gltf.LoadASCIIFromFile(&model, &err, &warn, absolute);
+    // A refused uri fails the model even where the library would only warn (an image).
+    if (!rules.refused.empty()) {
+      error = LoadError{path, "", rules.refused};
+      return false;
+    }
+    if (!ok) {
+      error = LoadError{path, "", "not a readable glTF file: " + OneLine(err.empty() ? warn : err)};
+      return false;
+    }
+    out.file_name = std::filesystem::path(path).filename().string();
     Reader(model, path, out).Run();
   } catch (const LoadFault& fault) {
     error = fault.Error();
+    out = ModelAsset{};
+    return false;
+  } catch (const std::bad_alloc&) {
+    error = LoadError{path, "", "not a readable glTF file: it asks for more memory than there is"};
+    out = ModelAsset{};
+    return false;
+  } catch (const std::exception& e) {
+    error = LoadError{path, "", "not a readable glTF file: " + OneLine(e.what())};
     out = ModelAsset{};
     return false;
   }

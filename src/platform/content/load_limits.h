@@ -9,6 +9,8 @@ namespace kel::limits {
 
 /// Bytes of one scene or prefab file.
 inline constexpr uint64_t kMaxFileBytes = 32ull * 1024 * 1024;
+/// Bytes of one model file (.gltf or .glb) and of each file a model names (buffers, images).
+inline constexpr uint64_t kMaxModelFileBytes = 64ull * 1024 * 1024;
 /// Nesting of JSON arrays and objects in one file.
 inline constexpr size_t kMaxJsonDepth = 1024;
 /// Levels of objects below the top of the level, prefab instances included.

@@ -7,9 +7,11 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/content/content_roots.h"
 #include "platform/content/gltf_reader.h"
 #include "platform/content/load_limits.h"
 #include "platform/content/model_builder.h"
@@ -96,8 +98,8 @@ struct PendingSettings {
 
 class Builder {
  public:
-  Builder(Scene& scene, const FileReader& reader, SourceMap* sources)
-      : _scene(scene), _reader(reader), _sources(sources) {}
+  Builder(Scene& scene, const FileReader& reader, SourceMap* sources, ContentRoots roots)
+      : _scene(scene), _reader(reader), _sources(sources), _roots(std::move(roots)) {}
 
   void BuildFile(const Json& root, const std::string& file, const std::string& base_dir, SceneObject& staging) {
     _scopes.push_back(std::make_unique<Scope>());
@@ -284,10 +286,10 @@ class Builder {
     if (!j["prefab"].is_string()) Fail(file, ptr + "/prefab", "expected the prefab file's path");
     const std::string& written = j["prefab"].get_ref<const std::string&>();
     if (written.empty()) Fail(file, ptr + "/prefab", "expected the prefab file's path, found an empty text");
-    std::error_code ec;
-    fs::path path = fs::weakly_canonical(fs::path(base_dir) / written, ec);
-    if (ec) path = (fs::path(base_dir) / written).lexically_normal();
-    return path.string();
+    std::string path;
+    std::string why;
+    if (!_roots.Resolve(base_dir, written, path, why)) Fail(file, ptr + "/prefab", "prefab \"" + written + "\": " + why);
+    return path;
   }
 
   /// Objects that building `j` makes, prefab instances counting every object they hold; stops
@@ -455,14 +457,18 @@ class Builder {
     CheckFields(j, {"model", "overrides"}, "model instance", file, ptr);
     if (!j["model"].is_string()) Fail(file, ptr + "/model", "expected the model file's path");
     const std::string given = j["model"].get<std::string>();
-    const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::path(base_dir) / given);
+    std::string resolved;
+    std::string err;
+    if (!_roots.Resolve(base_dir, given, resolved, err)) Fail(file, ptr + "/model", "model \"" + given + "\": " + err);
+    const std::filesystem::path path(resolved);
     auto cached = _model_cache.find(path.string());
     if (cached == _model_cache.end()) {
       auto model = std::make_unique<ModelAsset>();
-      LoadError err;
-      if (!GltfReader::Read(path.string(), *model, err))
+      LoadError model_error;
+      if (!GltfReader::Read(path.string(), *model, model_error, &_roots))
         Fail(file, ptr + "/model",
-             "model \"" + given + "\": " + (err.pointer.empty() ? "" : "at " + err.pointer + ": ") + err.message);
+             "model \"" + given + "\": " + (model_error.pointer.empty() ? "" : "at " + model_error.pointer + ": ") +
+                 model_error.message);
       cached = _model_cache.emplace(path.string(), std::move(model)).first;
     }
     SceneObject* o = _scene.CreateObject(path.stem().string(), parent);
@@ -532,6 +538,7 @@ class Builder {
   Scene& _scene;
   const FileReader& _reader;
   SourceMap* _sources;
+  ContentRoots _roots;
   std::string _top_file;
   std::map<std::string, uint64_t> _prefab_sizes;
   std::vector<std::unique_ptr<Scope>> _scopes;
@@ -545,24 +552,15 @@ class Builder {
 }  // namespace
 
 bool SceneLoader::ReadFromDisk(const std::string& path, std::string& text, std::string& why) {
+  if (path.find('\0') != std::string::npos) {
+    why = "the path holds a NUL character";
+    return false;
+  }
+  if (!ContentRoots::CheckFile(path, limits::kMaxFileBytes, why)) return false;
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) {
-    why = ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
-    return false;
-  }
-  if (!fs::is_regular_file(status)) {
-    why = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
-    return false;
-  }
   const uintmax_t size = fs::file_size(path, ec);
   if (ec) {
     why = ec.message();
-    return false;
-  }
-  if (size > limits::kMaxFileBytes) {
-    why = "it holds " + std::to_string(size) + " bytes, more than the limit of " +
-          std::to_string(limits::kMaxFileBytes) + " bytes";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -576,19 +574,16 @@ bool SceneLoader::ReadFromDisk(const std::string& path, std::string& text, std::
   return true;
 }
 
-bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error, SourceMap* sources) {
-  std::string text;
-  std::string why;
-  if (!ReadFromDisk(path, text, why)) {
-    error = LoadError{path, "", "cannot read the scene file: " + why};
-    return false;
-  }
-  if (scene.Name().empty()) scene.SetName(fs::path(path).stem().string());
-  return LoadText(scene, text, path, fs::path(path).parent_path().string(), error, {}, sources);
+namespace {
+
+/// What an exception that escaped the loader's own checks says, as a load error's message.
+std::string Escaped(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "the file asks for more memory than there is";
+  return std::string("the file cannot be loaded: ") + e.what();
 }
 
-bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& file, const std::string& base_dir,
-                           LoadError& error, const FileReader& reader, SourceMap* sources) {
+bool LoadTextInside(Scene& scene, const std::string& text, const std::string& file, const std::string& base_dir,
+                    LoadError& error, const FileReader& reader, SourceMap* sources) {
   Json root;
   std::string why;
   if (!ParseJson(text, root, why)) {
@@ -599,7 +594,7 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
   SceneObject* staging = scene.CreateObject("(loading)");
   staging->SetActive(false);
   try {
-    Builder builder(scene, reader, sources);
+    Builder builder(scene, reader, sources, ContentRoots::ForLevel(base_dir));
     builder.BuildFile(root, file, base_dir, *staging);
     builder.ApplySettings();
     builder.CheckCopies(*staging, builder.Built());
@@ -612,6 +607,10 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
     error = fault.Error();
     scene.DiscardStaging(*staging);
     return false;
+  } catch (const std::exception& e) {
+    error = LoadError{file, "", Escaped(e)};
+    scene.DiscardStaging(*staging);
+    return false;
   }
   scene.Begin(*staging);
   if (!scene.Failure().empty()) {
@@ -621,6 +620,42 @@ bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool SceneLoader::LoadFile(Scene& scene, const std::string& path, LoadError& error, SourceMap* sources) {
+  try {
+    std::string text;
+    std::string why;
+    if (!ReadFromDisk(path, text, why)) {
+      error = LoadError{path, "", "cannot read the scene file: " + why};
+      return false;
+    }
+    if (scene.Name().empty()) scene.SetName(fs::path(path).stem().string());
+    return LoadText(scene, text, path, fs::path(path).parent_path().string(), error, {}, sources);
+  } catch (const LoadFault& fault) {
+    error = fault.Error();
+    return false;
+  } catch (const std::exception& e) {
+    error = LoadError{path, "", Escaped(e)};
+    return false;
+  }
+}
+
+bool SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& file, const std::string& base_dir,
+                           LoadError& error, const FileReader& reader, SourceMap* sources) {
+  // Whatever escapes the loader's own checks (a library's exception, memory running out) ends as
+  // the one load error naming the file, never as an exception out of the loader.
+  try {
+    return LoadTextInside(scene, text, file, base_dir, error, reader, sources);
+  } catch (const LoadFault& fault) {
+    error = fault.Error();
+    return false;
+  } catch (const std::exception& e) {
+    error = LoadError{file, "", Escaped(e)};
+    return false;
+  }
 }
 
 }  // namespace kel

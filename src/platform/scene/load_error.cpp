@@ -10,7 +10,20 @@ std::string LoadError::ToString() const {
   s += pointer.empty() ? "/" : pointer;
   s += ": ";
   s += message;
-  return s;
+  // Messages quote what the files hold: control characters are shown, never sent to a terminal.
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown += c;
+    } else {
+      shown += "\\u00";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
 }
 
 LoadFault::LoadFault(LoadError error) : _error(std::move(error)), _line(_error.ToString()) {}

@@ -14,7 +14,8 @@ struct LoadError {
   std::string file;
   std::string pointer;  // JSON pointer (RFC 6901) into `file`; empty for the file as a whole
   std::string message;
-  /// "FILE: at POINTER: MESSAGE" ("at /" for the file as a whole).
+  /// "FILE: at POINTER: MESSAGE" ("at /" for the file as a whole), on one line: control
+  /// characters the file's text brought in are written as \u00XX.
   std::string ToString() const;
 };
 
