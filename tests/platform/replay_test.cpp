@@ -3,7 +3,9 @@
 // bad files are refused with the place of the fault.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,8 @@
 #include "platform/input/replay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_rect.h"
+#include "support/command.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -193,6 +197,7 @@ TEST(Replay, APressOnAnElementThatIsNotThereStopsTheReplayWithItsPlace) {
 }
 
 TEST(Replay, BadFilesAreRefusedWithTheFileAndThePlace) {
+  const std::string kDeep = "{\"segments\": " + std::string(100, '[') + std::string(100, ']') + "}";
   const struct {
     const char* text;
     const char* message;
@@ -210,6 +215,37 @@ TEST(Replay, BadFilesAreRefusedWithTheFileAndThePlace) {
       {R"({"segments": [{"dt": 0}]})", "bad.json: at /segments/0/dt: a frame time must lie above 0 and at most 1 second"},
       {R"({"segments": [{"exact": {"touches": [{"id": 0, "phase": "held", "at": [1, 2]}]}}]})",
        "bad.json: at /segments/0/exact/touches/0/phase: expected began, moved, stationary or ended"},
+      // Numbers the parser cannot hold, named with their field and the frame their segment starts on.
+      {R"({"segments": [{"frames": 1e999}]})", "bad.json: at /segments/0/frames: frame 0: the number 1e999 is beyond a double"},
+      {R"({"segments": [{"frames": 4}, {"press": "A"}, {"touches": [null, [5, -1e999]]}]})",
+       "bad.json: at /segments/2/touches/1/1: frame 6: the number -1e999 is beyond a double"},
+      {R"({"dt": 1e999, "segments": []})", "bad.json: at /dt: the number 1e999 is beyond a double"},
+      {R"({"segments": [{"dt": 1e300}]})", "bad.json: at /segments/0/dt: a frame time must lie above 0 and at most 1 second"},
+      {R"({"segments": [{"dt": 1e-300}]})", "bad.json: at /segments/0/dt: a frame time must lie above 0 and at most 1 second"},
+      {R"({"segments": [{"frames": 18446744073709551615}]})",
+       "bad.json: at /segments/0/frames: expected a whole number of frames, 1 or more"},
+      {kDeep.c_str(), "bad.json: at /: lists and objects nest deeper than 64 levels"},
+      // A key holding a newline (found by fuzzing) is shown, the message staying one line.
+      {R"({"screen": [540, 960], "segm\nouch": [3540, 9601e999]})",
+       "bad.json: at /segm\\u000aouch/1: the number 9601e999 is beyond a double"},
+      {R"({"segments": [{"tou\nch": [1, 2]}]})",
+       "bad.json: at /segments/0/tou\\u000ach: unknown entry (expected frames, dt, screen, touch, touches, mouse, "
+       "buttons, keys, press or exact)"},
+      // What no device sends: ids outside 0 to 2^31 - 1, points far off any screen.
+      {R"({"segments": [{"frames": 2}, {"exact": {"touches": [{"id": -1, "phase": "began", "at": [1, 2]}]}}]})",
+       "bad.json: at /segments/1/exact/touches/0/id: frame 2: touch id -1 is not one a device sends (0 to 2147483647)"},
+      {R"({"segments": [{"exact": {"touches": [{"id": 99999999999, "phase": "began", "at": [1, 2]}]}}]})",
+       "bad.json: at /segments/0/exact/touches/0/id: frame 0: touch id 99999999999 is not one a device sends (0 to "
+       "2147483647)"},
+      {R"({"segments": [{"exact": {"touches": [{"id": 0, "phase": "began", "at": [1e38, -1e38]}]}}]})",
+       "bad.json: at /segments/0/exact/touches/0/at: frame 0: the point (1e+38, -1e+38) lies far off any screen (each "
+       "coordinate from -16384 to 32768 pixels)"},
+      {R"({"segments": [{"frames": 3}, {"touch": [270, 32769]}]})",
+       "bad.json: at /segments/1/touch: frame 3: the point (270, 32769) lies far off any screen (each coordinate from "
+       "-16384 to 32768 pixels)"},
+      {R"({"segments": [{"mouse": [-16385, 0]}]})",
+       "bad.json: at /segments/0/mouse: frame 0: the point (-16385, 0) lies far off any screen (each coordinate from "
+       "-16384 to 32768 pixels)"},
   };
   for (const auto& c : cases) {
     kel::ReplayScript script;
@@ -218,6 +254,18 @@ TEST(Replay, BadFilesAreRefusedWithTheFileAndThePlace) {
     EXPECT_EQ(error.file, "bad.json") << c.text;
     EXPECT_EQ(error.ToString(), c.message) << c.text;
   }
+}
+
+TEST(Replay, TheEdgesOfWhatADeviceSendsAreKept) {
+  kel::ReplayScript script;
+  kel::LoadError error;
+  ASSERT_TRUE(kel::ReplayScript::LoadText(R"({"segments": [
+      {"exact": {"touches": [{"id": 2147483647, "phase": "began", "at": [-16384, 32768]}]}},
+      {"touch": [32768, -16384], "mouse": [0, 0]}]})",
+                                          "edge.json", script, error))
+      << error.ToString();
+  EXPECT_EQ(script.segments[0].exact->touches[0].id, 2147483647);
+  EXPECT_EQ(script.segments[0].exact->touches[0].position, Vec2(-16384.0f, 32768.0f));
 }
 
 TEST(Replay, TheProgramRefusesABadReplayFileWithOneMessage) {
@@ -233,6 +281,38 @@ TEST(Replay, TheProgramRefusesABadReplayFileWithOneMessage) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ(message, "keldron: " + bad + ": at /segments/0/frames: expected a whole number of frames, 1 or more\n");
   std::filesystem::remove_all(dir);
+}
+
+// Replays that stopped the game with an uncaught exception, or that it played without a word;
+// and what is not a replay file at all.
+TEST(Replay, TheProgramRefusesNumbersAndTouchesNoDeviceSendsWithOneMessage) {
+  test::TempDir dir;
+  const struct {
+    const char* name;
+    const char* text;  // null: `name` is the path itself
+    const char* message;
+  } cases[] = {
+      {"overflow.json", R"({"segments": [{"frames": 1e999}]})", "at /segments/0/frames: frame 0: the number 1e999"},
+      {"ids.json", R"({"segments": [{"exact": {"touches": [{"id": -1, "phase": "began", "at": [1, 2]}]}}]})",
+       "at /segments/0/exact/touches/0/id: frame 0: touch id -1"},
+      {"far.json", R"({"segments": [{"exact": {"touches": [{"id": 0, "phase": "began", "at": [1e38, -1e38]}]}}]})",
+       "at /segments/0/exact/touches/0/at: frame 0: the point (1e+38, -1e+38) lies far off"},
+      // A pipe, not a device: a reader that does not check waits on it rather than filling memory.
+      {"pipe.json", nullptr, "at /: cannot read the replay file: it is not a regular file"},
+      {".", nullptr, "at /: cannot read the replay file: it is a folder"},
+  };
+  ASSERT_EQ(mkfifo(dir.Path("pipe.json").c_str(), 0644), 0);
+  for (const auto& c : cases) {
+    const std::string path = c.text || std::string(c.name) != "." ? dir.Path(c.name) : c.name;
+    if (c.text) std::ofstream(path) << c.text;
+    std::string out;
+    const int rc = test::RunCommand("timeout 60 " + std::string(KELDRON_BINARY) + " --headless --save " +
+                                        dir.Path("save.db") + " --replay " + path,
+                                    out);
+    EXPECT_EQ(rc, 1) << c.name << "\n" << out;
+    EXPECT_EQ(out.rfind("keldron: " + path + ": " + c.message, 0), 0u) << c.name << "\n" << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << "\n" << out;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/input/replay.h"
 
 #include "platform/input/input_state.h"
+#include "platform/input/replay_text.h"
 #include "platform/input/screen_target.h"
 
 namespace kel {
@@ -37,7 +38,7 @@ float Replay::NextFrameDt(float fallback) const {
 }
 
 void Replay::Fail(const ReplaySegment& s, const std::string& key, const std::string& what) {
-  _error = _script.file + ": at " + s.pointer + "/" + key + ": " + what;
+  _error = ReplayText::Printable(_script.file + ": at " + s.pointer + "/" + key + ": " + what);
 }
 
 void Replay::FeedInput(float) {

@@ -1,10 +1,15 @@
 #include "platform/input/replay_script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
+#include <new>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/input/replay_text.h"
 
 namespace kel {
 namespace {
@@ -18,10 +23,18 @@ static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::count));
 constexpr const char* kButtonNames[] = {"left", "right", "middle"};
 constexpr const char* kPhaseNames[] = {"began", "moved", "stationary", "ended"};
 
+// Bytes of one replay file: an hour of recorded frames is about 20 MB.
+constexpr uintmax_t kMaxFileBytes = 64ull * 1024 * 1024;
+// Every position lies within one largest screen (16384 pixels) of the screen's edges; a touch
+// further off came from no device.
+constexpr double kMinCoordinate = -16384.0;
+constexpr double kMaxCoordinate = 32768.0;
+
 /// Collects the first fault with the JSON pointer where it was found.
 struct Reader {
   std::string pointer;
   std::string message;
+  int64_t frame = -1;  // first frame of the segment being read; -1 outside the segments
 
   bool Fail(const std::string& where, const std::string& what) {
     pointer = where;
@@ -29,26 +42,60 @@ struct Reader {
     return false;
   }
 
+  /// A fault of a value no device sends, named with its frame.
+  bool FailInFrame(const std::string& where, const std::string& what) {
+    return Fail(where, frame >= 0 ? "frame " + std::to_string(frame) + ": " + what : what);
+  }
+
+  static bool Pair(const Json& j, double& x, double& y) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    x = j[0].get<double>();
+    y = j[1].get<double>();
+    return true;
+  }
+
   bool Point(const Json& j, const std::string& where, Vec2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-      return Fail(where, "expected [x, y] in pixels");
-    out = Vec2(j[0].get<double>(), j[1].get<double>());
-    if (!std::isfinite(out.x) || !std::isfinite(out.y)) return Fail(where, "expected finite pixels");
+    double x = 0.0;
+    double y = 0.0;
+    if (!Pair(j, x, y)) return Fail(where, "expected [x, y] in pixels");
+    if (!(x >= kMinCoordinate && x <= kMaxCoordinate && y >= kMinCoordinate && y <= kMaxCoordinate)) {
+      char text[160];
+      std::snprintf(text, sizeof text, "the point (%g, %g) lies far off any screen (each coordinate from %g to %g pixels)",
+                    x, y, kMinCoordinate, kMaxCoordinate);
+      return FailInFrame(where, text);
+    }
+    out = Vec2(static_cast<float>(x), static_cast<float>(y));
     return true;
   }
 
   bool Screen(const Json& j, const std::string& where, Vec2& out) {
-    if (!Point(j, where, out)) return Fail(where, "expected [width, height] in pixels");
-    if (out.x < 1.0f || out.y < 1.0f || out.x > 16384.0f || out.y > 16384.0f || out.x != std::floor(out.x) ||
-        out.y != std::floor(out.y))
+    double x = 0.0;
+    double y = 0.0;
+    if (!Pair(j, x, y)) return Fail(where, "expected [width, height] in pixels");
+    if (!(x >= 1.0 && y >= 1.0 && x <= 16384.0 && y <= 16384.0) || x != std::floor(x) || y != std::floor(y))
       return Fail(where, "the screen needs whole pixels from 1 to 16384");
+    out = Vec2(static_cast<float>(x), static_cast<float>(y));
     return true;
   }
 
   bool Seconds(const Json& j, const std::string& where, float& out) {
     if (!j.is_number()) return Fail(where, "expected seconds");
-    out = static_cast<float>(j.get<double>());
-    if (!(out > 0.0f && out <= 1.0f)) return Fail(where, "a frame time must lie above 0 and at most 1 second");
+    const double seconds = j.get<double>();
+    if (!(seconds > 0.0 && seconds <= 1.0) || !(static_cast<float>(seconds) > 0.0f))
+      return Fail(where, "a frame time must lie above 0 and at most 1 second");
+    out = static_cast<float>(seconds);
+    return true;
+  }
+
+  /// A touch's id: a whole number from 0 to 2147483647, as the window gives them.
+  bool TouchId(const Json& j, const std::string& where, int32_t& out) {
+    if (!j.is_number_integer()) return Fail(where, "expected a whole number");
+    const bool in_range = j.is_number_unsigned() ? j.get<uint64_t>() <= std::numeric_limits<int32_t>::max()
+                                                 : j.get<int64_t>() >= 0 &&
+                                                       j.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+    if (!in_range)
+      return FailInFrame(where, "touch id " + j.dump() + " is not one a device sends (0 to 2147483647)");
+    out = static_cast<int32_t>(j.get<int64_t>());
     return true;
   }
 
@@ -82,8 +129,7 @@ struct Reader {
           if (!t.is_object() || !t.contains("id") || !t.contains("phase") || !t.contains("at"))
             return Fail(ti, "expected {\"id\": N, \"phase\": NAME, \"at\": [x, y]}");
           Touch touch;
-          if (!t["id"].is_number_integer()) return Fail(ti + "/id", "expected a whole number");
-          touch.id = t["id"].get<int32_t>();
+          if (!TouchId(t["id"], ti + "/id", touch.id)) return false;
           size_t k = 0;
           while (k < 4 && !(t["phase"].is_string() && t["phase"].get<std::string>() == kPhaseNames[k])) ++k;
           if (k == 4) return Fail(ti + "/phase", "expected began, moved, stationary or ended");
@@ -121,7 +167,10 @@ struct Reader {
       return true;
     }
     Vec2 p;
-    if (!Point(j, where, p)) return Fail(where, "expected [x, y] in pixels, or null to lift the finger");
+    double x = 0.0;
+    double y = 0.0;
+    if (!Pair(j, x, y)) return Fail(where, "expected [x, y] in pixels, or null to lift the finger");
+    if (!Point(j, where, p)) return false;
     out = std::optional<Vec2>(p);
     return true;
   }
@@ -133,7 +182,8 @@ struct Reader {
     for (const auto& [key, value] : j.items()) {
       const std::string at = where + "/" + key;
       if (key == "frames") {
-        if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 100000000)
+        if (!value.is_number_integer() || value.is_number_unsigned() != (value.get<int64_t>() >= 0) ||
+            value.get<int64_t>() < 1 || value.get<int64_t>() > ReplayText::kMaxSegmentFrames)
           return Fail(at, "expected a whole number of frames, 1 or more");
         out.frames = value.get<int>();
         frames_given = true;
@@ -205,24 +255,55 @@ int64_t ReplayScript::FrameCount() const {
 }
 
 bool ReplayScript::LoadFile(const std::string& path, ReplayScript& out, LoadError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = LoadError{path, "", "cannot read the replay file"};
+  namespace fs = std::filesystem;
+  out = ReplayScript{};
+  // Only a regular file of a bounded size: a pipe or a device would be read without end.
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  std::string why;
+  uintmax_t size = 0;
+  if (path.find('\0') != std::string::npos) why = "the path holds a NUL character";
+  else if (ec && ec != std::errc::no_such_file_or_directory) why = ec.message();
+  else if (!fs::exists(status)) why = "no such file";
+  else if (!fs::is_regular_file(status)) why = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+  else if (size = fs::file_size(path, ec); ec) why = ec.message();
+  else if (size > kMaxFileBytes)
+    why = "it holds " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(kMaxFileBytes) + " bytes";
+  std::ifstream in;
+  if (why.empty()) {
+    in.open(path, std::ios::binary);
+    if (!in) why = "it cannot be opened";
+  }
+  if (!why.empty()) {
+    error = LoadError{path, "", "cannot read the replay file: " + why};
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), path, out, error);
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return LoadText(text, path, out, error);
 }
 
 bool ReplayScript::LoadText(const std::string& text, const std::string& file, ReplayScript& out, LoadError& error) {
+  // Whatever escapes the reader's own checks ends as the one error naming the file.
+  try {
+    return LoadChecked(text, file, out, error);
+  } catch (const std::bad_alloc&) {
+    error = LoadError{file, "", "the file asks for more memory than there is"};
+  } catch (const std::exception& e) {
+    error = LoadError{file, "", std::string("cannot be read: ") + e.what()};
+  }
+  out.segments.clear();
+  return false;
+}
+
+bool ReplayScript::LoadChecked(const std::string& text, const std::string& file, ReplayScript& out, LoadError& error) {
   out = ReplayScript{};
   out.file = file;
   Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = LoadError{file, "", "not JSON (byte " + std::to_string(e.byte) + ")"};
+  ReplayText::Fault fault;
+  if (!ReplayText::Parse(text, j, fault)) {
+    error = LoadError{file, fault.pointer, (fault.frame >= 0 ? "frame " + std::to_string(fault.frame) + ": " : "") + fault.what};
     return false;
   }
   Reader r;
@@ -246,7 +327,13 @@ bool ReplayScript::LoadText(const std::string& text, const std::string& file, Re
           break;
         }
         out.segments.resize(value.size());
-        for (size_t i = 0; i < value.size() && ok; ++i) ok = r.Segment(value[i], at + "/" + std::to_string(i), out.segments[i]);
+        int64_t frame = 0;
+        for (size_t i = 0; i < value.size() && ok; ++i) {
+          r.frame = frame;
+          ok = r.Segment(value[i], at + "/" + std::to_string(i), out.segments[i]);
+          frame += out.segments[i].frames;
+        }
+        r.frame = -1;
         if (!ok) break;
       } else {
         ok = r.Fail(at, "unknown entry (expected screen, dt or segments)");

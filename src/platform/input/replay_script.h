@@ -45,8 +45,9 @@ class ReplayScript {
   std::optional<float> dt;
   std::vector<ReplaySegment> segments;
 
-  /// Reads and checks a replay file; false with `error` naming the file, the JSON pointer of the
-  /// first fault and what is wrong.
+  /// Reads and checks a replay file (a regular file of at most 64 MiB); false with `error` naming
+  /// the file, the JSON pointer of the first fault and what is wrong ("frame N: " before what a
+  /// device could not have sent). Never throws.
   static bool LoadFile(const std::string& path, ReplayScript& out, LoadError& error);
   /// The same for replay text; `file` names it in messages.
   static bool LoadText(const std::string& text, const std::string& file, ReplayScript& out, LoadError& error);
@@ -58,6 +59,9 @@ class ReplayScript {
   static const char* KeyName(Key key);
   static const char* ButtonName(MouseButton button);
   static const char* PhaseName(TouchPhase phase);
+
+ private:
+  static bool LoadChecked(const std::string& text, const std::string& file, ReplayScript& out, LoadError& error);
 };
 
 }  // namespace kel
