@@ -148,8 +148,9 @@ TEST_F(KeyValueStoreTest, NewFileIsStampedAsKeldronSave) {
     EXPECT_EQ(RawQuery(path, "PRAGMA journal_mode"), "wal");
   }
   EXPECT_EQ(RawQuery(path, "PRAGMA application_id"), std::to_string(kKeldronApplicationId));
-  EXPECT_EQ(RawQuery(path, "PRAGMA user_version"), "1");
+  EXPECT_EQ(RawQuery(path, "PRAGMA user_version"), "2");  // the format with a checksum
   EXPECT_EQ(RawQuery(path, "SELECT value FROM kv WHERE key = 'x'"), "1");
+  EXPECT_EQ(RawQuery(path, "SELECT stale FROM kv_sum"), "0");
 }
 
 TEST_F(KeyValueStoreTest, InMemoryStoreNeverTouchesTheDisk) {

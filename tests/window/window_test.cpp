@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,6 +141,41 @@ TEST(Window, ClosingTheWindowKeepsEverySavedValue) {
   EXPECT_EQ(store.Get("ZUB_KELDRON_7__money", -1), 1234);
   EXPECT_EQ(store.Get("ZUB_KELDRON_7__PROGRESS", -1), 1);
   EXPECT_EQ(store.Get("ZUB_KELDRON_7__HINT", -1), 3);
+}
+
+// A save from a newer build: the game cannot start on it, says so in a message box (the player
+// sees no terminal) and, once the box is closed, ends with exit 1 and the save as it was.
+TEST(Window, ASaveFromANewerBuildIsShownInAMessageAndLeftAsItIs) {
+  KEL_REQUIRE_DISPLAY(false);
+  test::TempDir dir;
+  const std::string save = dir.Path("save.db");
+  {
+    kel::KeyValueStore store;
+    ASSERT_TRUE(store.Open(save));
+    store.Set("ZUB_KELDRON_7__money", 1234);
+  }
+  // What a newer build stamps: a save format after this build's (the header's user_version).
+  std::string bytes;
+  {
+    std::ifstream in(save, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GE(bytes.size(), 100u);
+  bytes[60] = bytes[61] = bytes[62] = 0;
+  bytes[63] = 99;
+  std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes;
+
+  Game game({"--scene", Level("repair.json"), "--save", save}, dir.Path("out.txt"));
+  const unsigned long box = test::FindXWindow("Keldron", 60);
+  ASSERT_NE(box, 0u) << game.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  test::CloseXWindow(box);
+  ASSERT_EQ(game.Wait(30), 1) << game.Output();
+  EXPECT_NE(game.Output().find("Cannot use save file " + save + ": it was saved by a newer version of the game"),
+            std::string::npos)
+      << game.Output();
+  std::ifstream in(save, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes);
 }
 
 }  // namespace

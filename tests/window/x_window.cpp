@@ -37,12 +37,15 @@ unsigned long FindXWindow(const std::string& title, double seconds) {
     unsigned int n = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &root_ret, &parent, &children, &n)) {
       for (unsigned int i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
+        // WM_NAME as its bytes, whether it is typed STRING or UTF8_STRING (a message box's is).
+        XTextProperty name{};
         XWindowAttributes attr;
-        if (XFetchName(d, children[i], &name) && name) {
-          if (title == name && XGetWindowAttributes(d, children[i], &attr) && attr.map_state == IsViewable)
+        if (XGetWMName(d, children[i], &name) && name.value) {
+          const std::string text(reinterpret_cast<const char*>(name.value), name.nitems);
+          if (name.format == 8 && title == text && XGetWindowAttributes(d, children[i], &attr) &&
+              attr.map_state == IsViewable)
             found = children[i];
-          XFree(name);
+          XFree(name.value);
         }
       }
       if (children) XFree(children);

@@ -232,7 +232,10 @@ std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppExtensions
               (s->remote_values.size() == 1 ? "" : "s") + " from " + options.remote_config);
   }
 
-  if (!s->store.Open(options.save)) {  // the store has logged why, naming the file
+  if (!s->store.Open(options.save)) {
+    // The store has logged why, naming the file; a player at a window is shown it there as well
+    // (a save from a newer build, one another game is playing on), since the game cannot start.
+    if (!options.headless) Window::ShowMessage("Keldron", s->store.Error());
     code = 1;
     return nullptr;
   }

@@ -246,4 +246,8 @@ WindowStatus Window::Poll(WindowInput* input) {
   return status;
 }
 
+bool Window::ShowMessage(const std::string& title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 }  // namespace kel

@@ -40,6 +40,9 @@ class Window {
 
   /// Opens the window; null with `error` set when no display or no GL ES 3.0 context can be had.
   static std::unique_ptr<Window> Open(const Options& options, std::string& error);
+  /// Shows `text` in a message box titled `title` and waits until the player closes it, for what
+  /// stops the game before its window opens; false at once when no display can show one.
+  static bool ShowMessage(const std::string& title, const std::string& text);
 
   /// Handles every pending event: input goes to `input` (may be null), window events to the result.
   WindowStatus Poll(WindowInput* input);

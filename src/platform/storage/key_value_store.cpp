@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "platform/storage/save_checksum.h"
 
 namespace kel {
 namespace {
@@ -26,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kApplicationId = 0x4B454C44;  // "KELD" in the file header
-constexpr int kSchemaVersion = 1;
+// Saves of format 0 and 1 keep no checksum; SaveChecksum::kFormat is the one written now, and a
+// save of a higher format comes from a newer build: it is refused and left as it is.
+constexpr int64_t kFormatWithoutChecksum = 1;
 // Nobody else should hold the save, so a lock that lasts longer than this is a fault, and the
 // frame should not stall on it.
 constexpr int kBusyTimeoutMs = 100;
@@ -50,6 +53,14 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
   if (text == nullptr) return {};
   return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// A name read from the file, fit for a one-line message: control characters become '?'.
+std::string Shown(std::string name) {
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return name;
 }
 
 // Runs `sql`, handing each result row to `on_row`; returns SQLITE_OK or the failing code.
@@ -155,6 +166,28 @@ bool MoveAside(const std::string& path, std::string& moved_to, std::string& why)
   return true;
 }
 
+// The save format a newer build stamped in the file's header, read from its bytes before SQLite
+// opens it (which could add side files next to it); 0 when the header says nothing of the kind.
+int64_t NewerFormatInHeader(const std::string& path) {
+  unsigned char header[100] = {};
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const ssize_t got = read(fd, header, sizeof header);
+  close(fd);
+  if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
+  auto big_endian = [&header](int at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(header[at]) << 24 | static_cast<uint32_t>(header[at + 1]) << 16 |
+                                static_cast<uint32_t>(header[at + 2]) << 8 | static_cast<uint32_t>(header[at + 3]));
+  };
+  const int32_t user_version = big_endian(60);
+  return big_endian(68) == kApplicationId && user_version > SaveChecksum::kFormat ? user_version : 0;
+}
+
+std::string NewerFormatWhy(int64_t format) {
+  return "it was saved by a newer version of the game (save format " + std::to_string(format) +
+         "; this one reads formats up to " + std::to_string(SaveChecksum::kFormat) + "), so it is left as it is";
+}
+
 }  // namespace
 
 KeyValueStore::~KeyValueStore() { Close(); }
@@ -163,6 +196,10 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool rea
                                                Values& loaded, std::string& why) {
   loaded.clear();
   if (read_only && !PathExists(path)) return Outcome::read_only;  // nothing saved yet, nor ever
+  if (const int64_t newer = NewerFormatInHeader(path); newer != 0) {
+    why = NewerFormatWhy(newer);
+    return Outcome::newer;
+  }
   sqlite3* db = nullptr;
   const int open_rc =
       read_only ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
@@ -187,19 +224,29 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool rea
   // Only reads until the file is known to be a save of ours.
   int64_t application_id = 0;
   int64_t user_version = 0;
+  bool stale_sum = false;
   int rc = Query(db, "PRAGMA application_id",
                  [&](sqlite3_stmt* s) { application_id = sqlite3_column_int64(s, 0); });
   if (rc != SQLITE_OK) return sqlite_failed(rc);
   rc = Query(db, "PRAGMA user_version",
              [&](sqlite3_stmt* s) { user_version = sqlite3_column_int64(s, 0); });
   if (rc != SQLITE_OK) return sqlite_failed(rc);
+  const bool foreign = application_id != 0 && application_id != kApplicationId;
+  if (application_id == kApplicationId && user_version > SaveChecksum::kFormat) {
+    // Writing it (or moving it aside) would lose what a newer build saved: leave it alone.
+    return give_up(Outcome::newer, NewerFormatWhy(user_version));
+  }
+  if (!foreign && (user_version < 0 || user_version > SaveChecksum::kFormat)) {
+    // Negative, or a format without our stamp beside it: no build of ours writes that.
+    return give_up(Outcome::not_a_save, "its save format " + std::to_string(user_version) + " is not a valid one");
+  }
 
   std::string check;
   rc = Query(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
   if (rc != SQLITE_OK) return sqlite_failed(rc);
   if (check != "ok") return give_up(Outcome::not_a_save, "integrity check failed: " + check);
 
-  if (application_id != 0 && application_id != kApplicationId) {
+  if (foreign) {
     char text[96];
     std::snprintf(text, sizeof text, "it belongs to another program (application id 0x%llX)",
                   static_cast<unsigned long long>(application_id) & 0xFFFFFFFFull);
@@ -257,11 +304,26 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool rea
     if (bad) {
       loaded.clear();
       return give_up(Outcome::not_a_save,
-                     "the entry \"" + bad_key + "\" does not hold a 32-bit integer");
+                     "the entry \"" + Shown(bad_key) + "\" does not hold a 32-bit integer");
+    }
+    if (user_version == SaveChecksum::kFormat) {
+      uint64_t sum = 0;
+      for (const auto& [key, value] : loaded) sum ^= SaveChecksum::OfEntry(key, value);
+      SaveChecksum::Verdict verdict = SaveChecksum::Verdict::damaged;
+      std::string damage;
+      rc = SaveChecksum::Check(db, sum, verdict, damage);
+      if (rc != SQLITE_OK) return sqlite_failed(rc);
+      if (verdict == SaveChecksum::Verdict::damaged) {
+        loaded.clear();
+        return give_up(Outcome::not_a_save, damage);
+      }
+      // Stale: a build that keeps no checksum wrote it last; its values stand and the next
+      // commit writes the sum again.
+      stale_sum = verdict == SaveChecksum::Verdict::stale;
     }
   } else if (!other_table.empty()) {
     return give_up(Outcome::not_a_save,
-                   "it has no kv table but holds other tables (\"" + other_table + "\")");
+                   "it has no kv table but holds other tables (\"" + Shown(other_table) + "\")");
   }
 
   if (read_only || sqlite3_db_readonly(db, "main") == 1) {
@@ -275,13 +337,19 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool rea
     // A new save (an empty or zero-length file), or a save missing its stamp.
     std::string setup = "BEGIN IMMEDIATE;"
                         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
-    if (user_version == 0) {
-      setup += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    if (user_version == 0 && has_kv) {
+      setup += "PRAGMA user_version = " + std::to_string(kFormatWithoutChecksum) + ";";
+      user_version = kFormatWithoutChecksum;
     }
     setup +=
         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-        "WITHOUT ROWID;"
-        "COMMIT;";
+        "WITHOUT ROWID;";
+    if (!has_kv) {
+      // A new save is made with its checksum (of no values) at once.
+      setup += SaveChecksum::MakeSql();
+      user_version = SaveChecksum::kFormat;
+    }
+    setup += "COMMIT;";
     rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
       const std::string message = sqlite3_errmsg(db);
@@ -291,9 +359,15 @@ KeyValueStore::Outcome KeyValueStore::OpenFile(const std::string& path, bool rea
   }
   if (rc != SQLITE_OK) return sqlite_failed(rc);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // The checksum's triggers are for builds that do not keep it; this one writes the sum itself
+  // in every commit, so they need not run on its writes (they would cost each write a lookup).
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   _db = db;
+  // A save from before the checksum gains one at the next commit; a stale one is summed again.
+  _write_sum_pending = user_version != SaveChecksum::kFormat || stale_sum;
+  _make_sum_table = user_version != SaveChecksum::kFormat;
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
       {&_begin, "BEGIN IMMEDIATE"},
       {&_commit, "COMMIT"},
@@ -403,6 +477,7 @@ bool KeyValueStore::Open(const std::string& path) {
     return false;
   }
   _backing = Backing::file;
+  for (const auto& [key, value] : _values) _sum ^= SaveChecksum::OfEntry(key, value);
   return true;
 }
 
@@ -419,17 +494,23 @@ void KeyValueStore::Set(const std::string& key, int32_t value) {
   const auto [it, inserted] = _values.try_emplace(key, value);
   if (!inserted) {
     if (it->second == value) return;
+    _sum ^= SaveChecksum::OfEntry(key, it->second);
     it->second = value;
   }
+  _sum ^= SaveChecksum::OfEntry(key, value);
   _dirty.insert(key);
 }
 
 void KeyValueStore::Remove(const std::string& key) {
-  if (_values.erase(key) != 0) _dirty.insert(key);
+  const auto it = _values.find(key);
+  if (it == _values.end()) return;
+  _sum ^= SaveChecksum::OfEntry(key, it->second);
+  _values.erase(it);
+  _dirty.insert(key);
 }
 
 void KeyValueStore::Commit() {
-  if (_dirty.empty() && !_rewrite_all) return;
+  if (_dirty.empty() && !_rewrite_all && !(_backing == Backing::file && _write_sum_pending)) return;
   if (_backing == Backing::memory) {
     _dirty.clear();
     return;
@@ -446,6 +527,8 @@ void KeyValueStore::Commit() {
   if (!WriteChanges()) return;
   _dirty.clear();
   _rewrite_all = false;
+  _write_sum_pending = false;
+  _make_sum_table = false;
   _error.clear();
   _last_logged_error.clear();
 }
@@ -488,6 +571,12 @@ bool KeyValueStore::WriteChanges() {
   };
 
   if (StepOnce(_begin) != SQLITE_DONE) return fail();
+  if (_make_sum_table &&
+      sqlite3_exec(_db, SaveChecksum::MakeSql().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail();
+  if (_write_sum == nullptr &&
+      sqlite3_prepare_v3(_db, SaveChecksum::kWriteSql, -1, SQLITE_PREPARE_PERSISTENT, &_write_sum, nullptr) != SQLITE_OK)
+    return fail();
   if (_rewrite_all) {
     if (StepOnce(_delete_all) != SQLITE_DONE) return fail();
     for (const auto& entry : _values) {
@@ -498,6 +587,9 @@ bool KeyValueStore::WriteChanges() {
       if (!write(key)) return fail();
     }
   }
+  // The sum goes last, so it is of every entry the transaction wrote.
+  sqlite3_bind_int64(_write_sum, 1, static_cast<int64_t>(_sum));
+  if (StepOnce(_write_sum) != SQLITE_DONE) return fail();
   if (StepOnce(_commit) != SQLITE_DONE) return fail();
   return true;
 }
@@ -516,7 +608,7 @@ void KeyValueStore::ReportCommitError(const std::string& message) {
 }
 
 void KeyValueStore::CloseFile() {
-  for (sqlite3_stmt** stmt : {&_begin, &_commit, &_rollback, &_upsert, &_delete, &_delete_all}) {
+  for (sqlite3_stmt** stmt : {&_begin, &_commit, &_rollback, &_upsert, &_delete, &_delete_all, &_write_sum}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -530,8 +622,11 @@ void KeyValueStore::Close() {
   Unlock();
   _read_only = false;
   _values.clear();
+  _sum = 0;
   _dirty.clear();
   _rewrite_all = false;
+  _write_sum_pending = false;
+  _make_sum_table = false;
   _backing = Backing::memory;
   _path.clear();
   _error.clear();

@@ -30,15 +30,19 @@ class KeyValueStore {
   /// loads every value into memory, after committing and closing any file opened before. A file
   /// that is corrupt or not a save of this game is renamed next to itself (with its side files)
   /// to "<path>.corrupt-YYYYMMDD-HHMMSS[-N]", the new name is logged as a warning, and an empty
-  /// save is started in its place; such a file is never written to.
+  /// save is started in its place; such a file is never written to. Corrupt includes values that
+  /// do not match the save's checksum (docs/architecture.md, "Saved data") and an invalid
+  /// (negative) save format. A save from before the checksum opens with all its values and gains
+  /// one at the next Commit.
   ///
   /// The save is locked for as long as the store holds it: while one store (in this process or
   /// another) has it open, Open of the same file by another store fails and leaves it untouched.
   /// A save that cannot be written (a read-only file or folder) is loaded and played on without
   /// saving: one warning is logged, ReadOnly() is true, nothing is written and no side file is
   /// left next to it. Returns false only when no save can be had at `path` (another game holds
-  /// it, the path is not a regular file, no folder can be made); Error() then says why and the
-  /// store keeps working in memory.
+  /// it, the path is not a regular file, no folder can be made, or it was saved by a newer build,
+  /// whose format this one does not know: that file is left byte for byte); Error() then says
+  /// why and the store keeps working in memory.
   bool Open(const std::string& path);
   /// Whether the save was opened but cannot be written: values are loaded, commits write nothing.
   bool ReadOnly() const { return _read_only; }
@@ -84,7 +88,7 @@ class KeyValueStore {
   void Abandon();
 
  private:
-  enum class Outcome { ok, read_only, not_a_save, failed };
+  enum class Outcome { ok, read_only, not_a_save, newer, failed };
   enum class Backing { memory, file, lost };
   using Values = std::unordered_map<std::string, int32_t>;
 
@@ -99,6 +103,7 @@ class KeyValueStore {
   void ReportCommitError(const std::string& message);
 
   Values _values;
+  uint64_t _sum = 0;  // XOR of SaveChecksum::OfEntry over _values: the file's sum after a commit
   std::unordered_set<std::string> _dirty;
   bool _rewrite_all = false;  // the file on disk is new: write every value, not just the dirty ones
   Backing _backing = Backing::memory;
@@ -107,6 +112,8 @@ class KeyValueStore {
   std::string _last_logged_error;
   int _lock_fd = -1;  // holds an exclusive flock on the save file while it is ours
   bool _read_only = false;
+  bool _write_sum_pending = false;  // the file's sum is missing or stale: the next commit writes it
+  bool _make_sum_table = false;     // a save from before the checksum: the next commit makes its table
   std::function<void()> _commit_probe;
 
   sqlite3* _db = nullptr;
@@ -116,6 +123,7 @@ class KeyValueStore {
   sqlite3_stmt* _upsert = nullptr;
   sqlite3_stmt* _delete = nullptr;
   sqlite3_stmt* _delete_all = nullptr;
+  sqlite3_stmt* _write_sum = nullptr;
 };
 
 /// The default save file: $XDG_DATA_HOME/keldron/save.db, or $HOME/.local/share/keldron/save.db
