@@ -1,5 +1,6 @@
 // Fuzzes opening a save file: whatever bytes the file holds, the store either loads a save of
-// ours or moves the file aside and starts afresh, and then plays and commits as usual.
+// ours or moves the file aside and starts afresh, and then plays and commits as usual; only a
+// newer build's save is refused, and left as it is.
 
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/log/log.h"
@@ -53,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       store.Set("ZUB_KELDRON_1_PROGRESS", 2);
       store.Remove("ZUB_KELDRON_1_HINT");
       store.Commit();
+    } else if (store.Error().find("saved by a newer version") != std::string::npos) {
+      // A newer build's save is refused and left byte for byte, however often it is opened.
+      store.Set("ZUB_KELDRON_1_PROGRESS", 2);
+      store.Close();
+      std::ifstream in(path, std::ios::binary);
+      const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (now != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+      kel::KeyValueStore again;
+      if (again.Open(path)) std::abort();
+      return 0;
     }
   }
   // Whatever happened, what is there now must open as a save.
