@@ -1,8 +1,8 @@
 #include "platform/input/replay.h"
 
 #include "platform/input/input_state.h"
-#include "platform/input/replay_text.h"
 #include "platform/input/screen_target.h"
+#include "platform/scene/load_error.h"
 
 namespace kel {
 namespace {
@@ -38,7 +38,7 @@ float Replay::NextFrameDt(float fallback) const {
 }
 
 void Replay::Fail(const ReplaySegment& s, const std::string& key, const std::string& what) {
-  _error = ReplayText::Printable(_script.file + ": at " + s.pointer + "/" + key + ": " + what);
+  _error = Printable(_script.file + ": at " + s.pointer + "/" + key + ": " + what);
 }
 
 void Replay::FeedInput(float) {

@@ -115,22 +115,6 @@ int64_t ReplayText::SegmentFrames(const Json& segment) {
   return segment.contains("press") ? 2 : 1;
 }
 
-std::string ReplayText::Printable(const std::string& text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      shown += c;
-    } else {
-      shown += "\\u00";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-    }
-  }
-  return shown;
-}
-
 bool ReplayText::Parse(const std::string& text, Json& out, Fault& fault) {
   fault = Fault{};
   if (Depth(text, kMaxDepth) > kMaxDepth) {

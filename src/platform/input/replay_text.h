@@ -26,9 +26,6 @@ class ReplayText {
   /// Frames a segment lasts as its file gives them: `frames` when it is a whole number from 1 to
   /// the limit, else 2 for a press, else 1.
   static int64_t SegmentFrames(const nlohmann::json& segment);
-  /// `text` on one line for a message: control characters (a newline in a key) are written as
-  /// \u00XX, so what a file holds is shown, never sent to a terminal.
-  static std::string Printable(const std::string& text);
   /// Most frames one segment may last.
   static constexpr int64_t kMaxSegmentFrames = 100'000'000;
 };

@@ -11,9 +11,13 @@ std::string LoadError::ToString() const {
   s += ": ";
   s += message;
   // Messages quote what the files hold: control characters are shown, never sent to a terminal.
+  return Printable(s);
+}
+
+std::string Printable(const std::string& text) {
   static const char kHex[] = "0123456789abcdef";
   std::string shown;
-  for (const char c : s) {
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte != 0x7f) {
       shown += c;

@@ -19,6 +19,10 @@ struct LoadError {
   std::string ToString() const;
 };
 
+/// `text` on one line for a message: control characters (a newline in a key) are written as
+/// \u00XX, so what a file holds is shown, never sent to a terminal.
+std::string Printable(const std::string& text);
+
 /// A loader's fault on its way out to the loader's public function, which catches it.
 class LoadFault : public std::exception {
  public:
