@@ -24,31 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// How deep arrays and objects nest in JSON text, counted without parsing it (so that no parser
-/// recursion can run away on hostile input); stops counting past `limit`.
-size_t JsonDepth(const std::string& text, size_t limit) {
-  size_t depth = 0;
-  size_t deepest = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > deepest && (deepest = depth) > limit) return deepest;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 /// Parses scene text, refusing what is too deep or not JSON (numbers beyond a double included).
 bool ParseJson(const std::string& text, Json& out, std::string& why) {
-  if (JsonDepth(text, limits::kMaxJsonDepth) > limits::kMaxJsonDepth) {
+  if (JsonNestsDeeperThan(text, limits::kMaxJsonDepth)) {
     why = "lists and objects nest deeper than " + std::to_string(limits::kMaxJsonDepth) + " levels";
     return false;
   }

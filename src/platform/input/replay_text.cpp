@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/scene/load_error.h"
+
 namespace kel {
 namespace {
 
@@ -10,26 +12,6 @@ using Json = nlohmann::json;
 
 /// Lists and objects a replay may nest: a recording needs five.
 constexpr size_t kMaxDepth = 64;
-
-/// How deep lists and objects nest, counted without parsing; stops counting past `limit`.
-size_t Depth(const std::string& text, size_t limit) {
-  size_t depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return depth;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return depth;
-}
 
 /// Follows the parser through the text, so that a fault it throws can be placed: the open lists
 /// and objects, with the element or key each is at, and the frames of the segments read so far.
@@ -117,7 +99,7 @@ int64_t ReplayText::SegmentFrames(const Json& segment) {
 
 bool ReplayText::Parse(const std::string& text, Json& out, Fault& fault) {
   fault = Fault{};
-  if (Depth(text, kMaxDepth) > kMaxDepth) {
+  if (JsonNestsDeeperThan(text, kMaxDepth)) {
     fault.what = "lists and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
     return false;
   }

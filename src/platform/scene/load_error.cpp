@@ -30,6 +30,25 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
+bool JsonNestsDeeperThan(const std::string& text, size_t limit) {
+  size_t depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 LoadFault::LoadFault(LoadError error) : _error(std::move(error)), _line(_error.ToString()) {}
 
 void LoadFault::Throw(std::string file, std::string pointer, std::string message) {

@@ -4,6 +4,7 @@
 // LoadFault and is caught at the loader's public function, which hands back the LoadError; no
 // LoadFault passes that function, and none is thrown while a frame runs.
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -22,6 +23,11 @@ struct LoadError {
 /// `text` on one line for a message: control characters (a newline in a key) are written as
 /// \u00XX, so what a file holds is shown, never sent to a terminal.
 std::string Printable(const std::string& text);
+
+/// True when lists and objects nest deeper than `limit` in the JSON text `text`, counted without
+/// parsing it (so that no parser recursion can run away on hostile input); stops at the first
+/// opening past the limit.
+bool JsonNestsDeeperThan(const std::string& text, size_t limit);
 
 /// A loader's fault on its way out to the loader's public function, which catches it.
 class LoadFault : public std::exception {
