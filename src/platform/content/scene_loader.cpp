@@ -69,9 +69,9 @@ class ScopeContext : public LoadContext {
 struct PendingSettings {
   Component* component;
   const Json* fields;  // object whose keys (other than "type") are settings
-  Scope* scope;
-  std::string file;
+  Scope* scope;        // its file's ids; the scope's file is where the settings are written
   std::string pointer;
+  const std::string& File() const { return scope->file; }
 };
 
 class Builder {
@@ -119,12 +119,14 @@ class Builder {
       ScopeContext ctx(*p.scope);
       for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
         if (it.key() == "type") continue;
-        const std::string where = p.pointer + "/" + PointerKey(it.key());
+        // The field's place in the file is made only for an error or the source map: a level
+        // has hundreds of thousands of fields.
+        auto where = [&] { return p.pointer + "/" + PointerKey(it.key()); };
         const FieldInfo* field = type->FindField(it.key());
-        if (!field) Fail(p.file, where, "unknown field \"" + it.key() + "\" of " + type->name);
-        if (_sources && p.file == _top_file) _sources->SetField(*p.component, it.key(), where);
+        if (!field) Fail(p.File(), where(), "unknown field \"" + it.key() + "\" of " + type->name);
+        if (_sources && p.File() == _top_file) _sources->SetField(*p.component, it.key(), where());
         std::string err;
-        if (!LoadField(*field, owner, it.value(), ctx, err)) FailBelow(p.file, where, err);
+        if (!LoadField(*field, owner, it.value(), ctx, err)) FailBelow(p.File(), where(), err);
       }
     }
     // Required references are checked once every override has been applied.
@@ -133,7 +135,7 @@ class Builder {
       void* owner = type->owner_of(p.component);
       for (const FieldInfo& f : type->fields) {
         if (f.required && f.is_empty(owner)) {
-          Fail(p.file, p.pointer, type->name + " needs the reference \"" + f.name + "\", which is missing");
+          Fail(p.File(), p.pointer, type->name + " needs the reference \"" + f.name + "\", which is missing");
         }
       }
     }
@@ -143,20 +145,13 @@ class Builder {
   void CheckComponents() {
     for (PendingSettings& p : _pending) {
       std::string err;
-      if (!p.component->CheckSettings(err)) Fail(p.file, p.pointer, err);
+      if (!p.component->CheckSettings(err)) Fail(p.File(), p.pointer, err);
     }
   }
 
   /// Refuses templates whose copies would make copies without end, pools asking for more ready
   /// copies than the limit, and a level whose pools would make more objects than the load budget.
   void CheckCopies(SceneObject& staging, uint64_t built) {
-    std::unordered_map<const Component*, const PendingSettings*> where;
-    for (const PendingSettings& p : _pending) where.emplace(p.component, &p);
-    auto fail_at = [&](const Component& c, const std::string& message) {
-      const auto it = where.find(&c);
-      if (it != where.end()) Fail(it->second->file, it->second->pointer, message);
-      Fail("", "", message);
-    };
     std::unordered_map<const SceneObject*, uint64_t> cost;  // objects made by cloning once
     std::vector<const SceneObject*> open;
     // Objects that one copy of `object` makes: its subtree, and what the pools inside it make.
@@ -165,7 +160,7 @@ class Builder {
       if (auto it = cost.find(&object); it != cost.end()) return it->second;
       for (const SceneObject* o : open) {
         if (o == &object)
-          fail_at(asker, "the template holds this pool, directly or through the pools of its copies: its copies would "
+          FailAt(asker, "the template holds this pool, directly or through the pools of its copies: its copies would "
                          "make copies without end");
       }
       open.push_back(&object);
@@ -188,7 +183,7 @@ class Builder {
       const int64_t copies = c.CopiesAtWake(tmpl);
       if (copies <= 0 || tmpl == nullptr) return 0;
       if (copies > limits::kMaxPrecreatedCopies)
-        fail_at(c, "asks for " + std::to_string(copies) + " ready copies, more than the limit of " +
+        FailAt(c, "asks for " + std::to_string(copies) + " ready copies, more than the limit of " +
                        std::to_string(limits::kMaxPrecreatedCopies));
       const uint64_t each = clone_cost(*tmpl, c);
       return each > limits::kMaxObjectsPerLoad / static_cast<uint64_t>(copies) ? limits::kMaxObjectsPerLoad + 1
@@ -200,7 +195,7 @@ class Builder {
     for (const Component* c : all) {
       total += made_by(*c);
       if (total > limits::kMaxObjectsPerLoad)
-        fail_at(*c, "with the copies its pools make the level has more than " +
+        FailAt(*c, "with the copies its pools make the level has more than " +
                         std::to_string(limits::kMaxObjectsPerLoad) + " objects");
     }
     made_by = nullptr;
@@ -209,7 +204,7 @@ class Builder {
   /// Refuses the file at the place that set up `c`.
   [[noreturn]] void FailAt(const Component& c, const std::string& message) {
     for (const PendingSettings& p : _pending) {
-      if (p.component == &c) Fail(p.file, p.pointer, message);
+      if (p.component == &c) Fail(p.File(), p.pointer, message);
     }
     Fail("", "", message);
   }
@@ -259,6 +254,22 @@ class Builder {
     return ref;
   }
 
+  /// `written` resolved against `base_dir` inside the content roots. Resolving asks the file
+  /// system about every part of the path; a level names the same few files thousands of times,
+  /// so each answer is kept for the load.
+  bool ResolvePath(const std::string& base_dir, const std::string& written, std::string& path, std::string& why) {
+    std::string key = base_dir;
+    key.push_back('\0');
+    key += written;
+    if (auto it = _resolved.find(key); it != _resolved.end()) {
+      path = it->second;
+      return true;
+    }
+    if (!_roots.Resolve(base_dir, written, path, why)) return false;
+    _resolved.emplace(std::move(key), path);
+    return true;
+  }
+
   /// The prefab file an instance names, as one path per file whatever way it is written.
   std::string PrefabPath(const Json& j, const std::string& base_dir, const std::string& file, const std::string& ptr) {
     if (!j["prefab"].is_string()) Fail(file, ptr + "/prefab", "expected the prefab file's path");
@@ -266,7 +277,7 @@ class Builder {
     if (written.empty()) Fail(file, ptr + "/prefab", "expected the prefab file's path, found an empty text");
     std::string path;
     std::string why;
-    if (!_roots.Resolve(base_dir, written, path, why)) Fail(file, ptr + "/prefab", "prefab \"" + written + "\": " + why);
+    if (!ResolvePath(base_dir, written, path, why)) Fail(file, ptr + "/prefab", "prefab \"" + written + "\": " + why);
     return path;
   }
 
@@ -347,16 +358,16 @@ class Builder {
   void AddComponents(const Json& list, SceneObject& o, Scope& scope, const std::string& file, const std::string& ptr) {
     if (!list.is_array()) Fail(file, ptr, "expected a list of components, found " + detail::JsonKind(list));
     for (size_t i = 0; i < list.size(); ++i) {
-      const std::string cptr = ptr + "/" + std::to_string(i);
+      std::string cptr = ptr + "/" + std::to_string(i);
       const Json& c = list[i];
       if (!c.is_object()) Fail(file, cptr, "a component is an object with a \"type\"");
       if (!c.contains("type") || !c["type"].is_string()) Fail(file, cptr, "a component needs a \"type\" text");
-      const std::string type_name = c["type"].get<std::string>();
+      const std::string& type_name = c["type"].get_ref<const std::string&>();
       const ComponentType* type = Registry::Instance().Find(type_name);
       if (!type) Fail(file, cptr + "/type", "unknown component type \"" + type_name + "\"");
       Component* made = o.AddComponent(*type);
-      _pending.push_back({made, &c, &scope, file, cptr});
       NoteComponent(*made, file, cptr);
+      _pending.push_back({made, &c, &scope, std::move(cptr)});
     }
   }
 
@@ -437,7 +448,7 @@ class Builder {
     const std::string given = j["model"].get<std::string>();
     std::string resolved;
     std::string err;
-    if (!_roots.Resolve(base_dir, given, resolved, err)) Fail(file, ptr + "/model", "model \"" + given + "\": " + err);
+    if (!ResolvePath(base_dir, given, resolved, err)) Fail(file, ptr + "/model", "model \"" + given + "\": " + err);
     const std::filesystem::path path(resolved);
     auto cached = _model_cache.find(path.string());
     if (cached == _model_cache.end()) {
@@ -489,8 +500,9 @@ class Builder {
         }
         if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's or model's object has no " + key);
         if (!f.value().is_object()) Fail(file, optr + "/" + PointerKey(key), "expected an object of settings");
-        _pending.push_back({c, &f.value(), &scope, file, optr + "/" + PointerKey(key)});
-        NoteComponent(*c, file, optr + "/" + PointerKey(key));
+        std::string cptr = optr + "/" + PointerKey(key);
+        NoteComponent(*c, file, cptr);
+        _pending.push_back({c, &f.value(), &scope, std::move(cptr)});
       }
       ReadTransformFields(o, *target, file, optr);
       RegisterId(o, *target, scope, file, optr);
@@ -525,6 +537,7 @@ class Builder {
   std::vector<std::string> _prefab_stack;
   std::map<std::string, std::unique_ptr<Json>> _prefab_cache;
   std::map<std::string, std::unique_ptr<ModelAsset>> _model_cache;  // a model placed twice is read once
+  std::unordered_map<std::string, std::string> _resolved;  // base folder, NUL, path as written: resolved
 };
 
 }  // namespace

@@ -44,6 +44,10 @@ std::shared_ptr<Mesh> Mesh::Plane(float size_x, float size_y, int segments_x, in
   std::vector<Vec3> v;
   std::vector<Vec2> uv;
   std::vector<int32_t> tri;
+  const size_t corners = static_cast<size_t>(sx + 1) * static_cast<size_t>(sy + 1);
+  v.reserve(corners);
+  uv.reserve(corners);
+  tri.reserve(static_cast<size_t>(sx) * static_cast<size_t>(sy) * 6);
   for (int j = 0; j <= sy; ++j) {
     for (int i = 0; i <= sx; ++i) {
       const float u = static_cast<float>(i) / static_cast<float>(sx);
@@ -76,6 +80,10 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size) {
   auto m = std::make_shared<Mesh>();
   m->name = "box";
   const Vec3 h = size * 0.5f;
+  m->_vertices.reserve(24);
+  m->_normals.reserve(24);
+  m->_uvs.reserve(24);
+  m->_triangles.reserve(36);
   const Vec3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vec3& n : axes) {
     // Two axes spanning the face, so that (u x v) points along n.

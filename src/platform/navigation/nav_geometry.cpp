@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
 
 #include "platform/navigation/nav_hash.h"
 #include "platform/navigation/nav_obstacle.h"
 #include "platform/navigation/nav_walkable.h"
 #include "platform/physics/box_collider.h"
 #include "platform/mesh/mesh.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
 namespace kel {
@@ -49,16 +52,27 @@ NavFootprint HullOf(const float* verts, size_t count) {
   return f;
 }
 
+/// The box of the last box collider met: a street's colliders come in few sizes, in runs.
+struct BoxCache {
+  Vec3 size{0.0f};
+  std::shared_ptr<Mesh> mesh;
+  const Mesh& Of(const Vec3& wanted) {
+    if (!mesh || wanted != size) {
+      mesh = Mesh::Box(wanted);
+      size = wanted;
+    }
+    return *mesh;
+  }
+};
+
 /// Appends the object's mesh (or box collider) in world coordinates; false when it has neither.
-bool AddObject(const SceneObject& o, bool walkable, NavGeometry& g) {
-  std::shared_ptr<Mesh> box;
+bool AddObject(const SceneObject& o, bool walkable, NavGeometry& g, BoxCache& boxes) {
   const Mesh* mesh = nullptr;
   glm::mat4 m = o.transform().LocalToWorld();
   if (auto* holder = o.GetComponent<MeshHolder>()) mesh = holder->SharedMesh().get();
   if (!mesh || mesh->Triangles().empty()) {
     if (auto* collider = o.GetComponent<BoxCollider>()) {
-      box = Mesh::Box(collider->size);
-      mesh = box.get();
+      mesh = &boxes.Of(collider->size);
       m = m * glm::translate(glm::mat4(1.0f), collider->center);
     }
   }
@@ -78,20 +92,35 @@ bool AddObject(const SceneObject& o, bool walkable, NavGeometry& g) {
   return true;
 }
 
-// Components below `staged` whose objects will be shown when it begins: every object between them
-// and `staged` is active.
-template <class T>
-void FindStaged(const SceneObject& staged, std::vector<T*>& out) {
-  std::vector<T*> all;
-  staged.GetComponentsInChildren<T>(all, true);
-  for (T* c : all) {
-    bool shown = true;
-    for (const SceneObject* o = &c->Owner(); o != nullptr && o != &staged && shown; o = o->Parent()) {
-      shown = o->ActiveSelf();
+/// The markers on `o` and below it whose objects are shown or will be (`o` itself and every
+/// object between: active), in hierarchy order. One walk for both kinds: a long street has
+/// tens of thousands of objects. The markers are final, so a registered component matches by its
+/// type alone; only one the registry does not know is asked with a cast.
+struct MarkerWalk {
+  const ComponentType* walkable_type = Registry::Instance().Find(std::type_index(typeid(NavWalkable)));
+  const ComponentType* obstacle_type = Registry::Instance().Find(std::type_index(typeid(NavObstacle)));
+  std::vector<NavWalkable*>& walkables;
+  std::vector<NavObstacle*>& obstacles;
+
+  void Visit(const SceneObject& o) {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      Component* c = o.ComponentAt(i);
+      const ComponentType* type = c->Type();
+      if (type == nullptr) {
+        if (auto* w = dynamic_cast<NavWalkable*>(c)) walkables.push_back(w);
+        if (auto* b = dynamic_cast<NavObstacle*>(c)) obstacles.push_back(b);
+      } else if (type == walkable_type) {
+        walkables.push_back(static_cast<NavWalkable*>(c));
+      } else if (type == obstacle_type) {
+        obstacles.push_back(static_cast<NavObstacle*>(c));
+      }
     }
-    if (shown) out.push_back(c);
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+      const SceneObject& child = *o.Child(i);
+      if (child.ActiveSelf()) Visit(child);
+    }
   }
-}
+};
 
 }  // namespace
 
@@ -130,19 +159,24 @@ bool GatherNavGeometry(Scene& scene, NavGeometry& g, std::string& error, const S
   g = NavGeometry{};
   std::vector<NavWalkable*> walkables;
   std::vector<NavObstacle*> obstacles;
+  MarkerWalk walk{.walkables = walkables, .obstacles = obstacles};
   if (staged != nullptr) {
-    FindStaged(*staged, walkables);
-    FindStaged(*staged, obstacles);
+    // The staging object is hidden itself; what is active below it will be shown.
+    for (size_t i = 0; i < staged->ChildCount(); ++i) {
+      if (staged->Child(i)->ActiveSelf()) walk.Visit(*staged->Child(i));
+    }
   } else {
-    scene.FindAll(walkables);
-    scene.FindAll(obstacles);
+    for (size_t i = 0; i < scene.RootCount(); ++i) {
+      if (scene.Root(i)->ActiveSelf()) walk.Visit(*scene.Root(i));
+    }
   }
+  BoxCache boxes;
   for (NavWalkable* w : walkables) {
-    if (w->Enabled()) AddObject(w->Owner(), true, g);
+    if (w->Enabled()) AddObject(w->Owner(), true, g, boxes);
   }
   for (NavObstacle* o : obstacles) {
     const size_t first = g.verts.size();
-    if (o->Enabled() && AddObject(o->Owner(), false, g)) {
+    if (o->Enabled() && AddObject(o->Owner(), false, g, boxes)) {
       g.footprints.push_back(HullOf(g.verts.data() + first, (g.verts.size() - first) / 3));
     }
   }

@@ -6,6 +6,6 @@ namespace kel {
 /// Marks its object's geometry (MeshHolder mesh, or else BoxCollider box) as an obstacle: the
 /// navigation mesh leaves out the ground under and around it, by the agents' radius. Read when
 /// the mesh is built; no settings.
-class NavObstacle : public Component {};
+class NavObstacle final : public Component {};
 
 }  // namespace kel

@@ -38,6 +38,7 @@ ObjectId ObjectTable::Add() {
   Slot& s = _slots[slot];
   s.alive = true;
   ++_live;
+  ++_changes;
   return ObjectId{slot, s.generation, _index, _generation};
 }
 
@@ -49,6 +50,7 @@ void ObjectTable::Remove(ObjectId id) {
   s.next_free = _free_head;
   _free_head = id.slot;
   --_live;
+  ++_changes;
 }
 
 }  // namespace kel

@@ -28,6 +28,8 @@ class ObjectTable {
   }
   /// Number of live ids (for tests and leak checks).
   uint32_t LiveCount() const { return _live; }
+  /// Grows with every id handed out or removed: unchanged means nothing was made or destroyed.
+  uint64_t Changes() const { return _changes; }
 
   /// The live table that handed out `id`, or null once that table is gone. This list of live
   /// tables is the only process-wide part: it lets a handle kept past its scene read empty
@@ -68,6 +70,7 @@ class ObjectTable {
   std::vector<Slot> _slots{Slot{}};  // slot 0 stays unused
   uint32_t _free_head = 0;
   uint32_t _live = 0;
+  uint64_t _changes = 0;
   uint32_t _index = 0;
   uint32_t _generation = 0;
 };

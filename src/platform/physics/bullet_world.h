@@ -3,6 +3,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,10 +88,24 @@ struct PhysicsWorld {
   std::vector<Contact> next;
   std::vector<ContactEvent> events;
   bool dispatching = false;
+  int added_since_balance = 0;  // bodies added to the broadphase since its tree was last rebuilt
 
   PhysicsWorld() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+  }
+
+  /// Called after each body enters the world. Bodies come in the order of the level file, which
+  /// follows the street: each new box lands beside the last one, so the broadphase's tree of new
+  /// bodies grows into a chain and every insertion walks all of it. Rebuilt top-down whenever it
+  /// has grown by a quarter, the tree stays shallow and a load's insertions cost n log n.
+  void KeepTreeBalanced() {
+    btDbvt& tree = broadphase.m_sets[0];
+    if (++added_since_balance < std::max(64, tree.m_leaves / 4)) return;
+    // Split all the way down (groups of 4): Bullet's bottom-up pass for the small groups at the
+    // bottom costs the cube of their size, and its default groups of 128 cost more than the chain.
+    tree.optimizeTopDown(4);
+    added_since_balance = 0;
   }
 };
 

@@ -252,6 +252,7 @@ void Physics::SyncOne(Collider& c, bool force) {
   if (!body.in_world && body.shape) {
     _world->world.addCollisionObject(&body.object);
     body.in_world = true;
+    _world->KeepTreeBalanced();
   } else if (body.in_world) {
     _world->world.updateSingleAabb(&body.object);
   }

@@ -26,6 +26,7 @@ enum Hook : uint16_t {
   kHookTriggerEnter = 1 << 3,
   kHookTriggerStay = 1 << 4,
   kHookTriggerExit = 1 << 5,
+  kHookInstall = 1 << 6,  // has InstallBindings: may be an Installer, asked once at load
 };
 
 /// Base of every component. Lifecycle overrides must be public (the scene detects them by type).
@@ -113,6 +114,7 @@ constexpr uint16_t HooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) h |= kHookTriggerEnter;
   if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) h |= kHookTriggerStay;
   if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) h |= kHookTriggerExit;
+  if constexpr (requires(T& t, Container& c) { t.InstallBindings(c); }) h |= kHookInstall;
   return h;
 }
 

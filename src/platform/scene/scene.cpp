@@ -354,6 +354,8 @@ bool Scene::Bind(SceneObject& staging, const Component*& failed, std::string& er
   std::vector<Component*> all;
   staging.GetComponentsInChildren(all, true);
   for (Component* c : all) {
+    // Asking every component whether it is an installer costs more than the rest of the walk.
+    if (!(c->Hooks() & kHookInstall)) continue;
     auto* installer = dynamic_cast<Installer*>(c);
     if (installer == nullptr) continue;
     installer->InstallBindings(_container);
@@ -365,6 +367,9 @@ bool Scene::Bind(SceneObject& staging, const Component*& failed, std::string& er
     }
   }
   _bound_staging = staging.Id();
+  _bound_components = std::move(all);
+  _bound_changes = _objects.Changes();
+  _bound_hierarchy = _hierarchy_version;
   return true;
 }
 
@@ -372,18 +377,26 @@ void Scene::Begin(SceneObject& staging) {
   KEL_ASSERT(!_ended, "Begin() after End(): make a new scene to load a level again");
   KEL_ASSERT(&staging.GetScene() == this && !staging.IsShown(),
              "Begin() with a shown staging object: build the level under a hidden object, so nothing wakes before injection");
+  // A level's components are walked once: the list Bind made serves while it still holds.
   std::vector<Component*> all;
-  staging.GetComponentsInChildren(all, true);
-  for ([[maybe_unused]] Component* c : all) {
-    KEL_ASSERT(!c->_woken, "a component woke before the scene injected it: was it shown before Begin()?");
+  const bool bound = _bound_staging == staging.Id();
+  if (bound && _bound_changes == _objects.Changes() && _bound_hierarchy == _hierarchy_version) {
+    all = std::move(_bound_components);
+  } else {
+    staging.GetComponentsInChildren(all, true);
   }
-  if (!(_bound_staging == staging.Id())) {
+  _bound_components = {};
+  _bound_staging = ObjectId{};
+  if (!bound) {
     for (Component* c : all) {
+      if (!(c->Hooks() & kHookInstall)) continue;
       if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(_container);
     }
   }
-  _bound_staging = ObjectId{};
-  for (Component* c : all) c->Inject(_container);
+  for (Component* c : all) {
+    KEL_ASSERT(!c->_woken, "a component woke before the scene injected it: was it shown before Begin()?");
+    c->Inject(_container);
+  }
   // Every object of the file is placed and counts as shown before any wake, so a wake may show
   // or hide any object of the level, wherever it stands in the file. Then the top-level objects
   // wake and enable in file order; whatever a handler already woke, or hid, is left as it is.

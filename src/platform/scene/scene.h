@@ -212,6 +212,10 @@ class Scene {
   // First, so that it outlives every object of the scene.
   ObjectTable _objects;
   ObjectId _bound_staging;  // the staging root whose bindings Bind already ran
+  // The components Bind found below it, for Begin while nothing was made, destroyed or moved since.
+  std::vector<Component*> _bound_components;
+  uint64_t _bound_changes = 0;
+  uint64_t _bound_hierarchy = 0;
   uint64_t _transform_version = 0;
   uint64_t _hierarchy_version = 0;
   uint64_t _attach_count = 0;
