@@ -70,8 +70,88 @@ struct PendingSettings {
   Component* component;
   const Json* fields;  // object whose keys (other than "type") are settings
   Scope* scope;        // its file's ids; the scope's file is where the settings are written
-  std::string pointer;
   const std::string& File() const { return scope->file; }
+};
+
+/// Where values of the loaded files stand, as JSON pointers ("/objects/3/components/1"). A load
+/// names no place until it needs one: an error asks once and the file is searched for the value;
+/// the source map asks for every object and component, and is answered from an index of the
+/// file's JSON objects made at its first question.
+class Places {
+ public:
+  void AddFile(const std::string& file, const Json& root) { _files[file].root = &root; }
+
+  /// The pointer of `value` inside `file`'s JSON; "" for the root (or a value not found there).
+  std::string Of(const std::string& file, const Json& value) {
+    auto it = _files.find(file);
+    if (it == _files.end() || it->second.root == nullptr) return "";
+    std::string path;
+    Search(*it->second.root, &value, path);
+    return path;
+  }
+
+  /// The pointer of the JSON object `value` inside `file`'s JSON, from the file's index.
+  const std::string& OfObject(const std::string& file, const Json& value) {
+    static const std::string none;
+    auto it = _files.find(file);
+    if (it == _files.end() || it->second.root == nullptr) return none;
+    File& f = it->second;
+    if (!f.indexed) {
+      std::string path;
+      Index(*f.root, path, f.objects);
+      f.indexed = true;
+    }
+    auto found = f.objects.find(&value);
+    return found == f.objects.end() ? none : found->second;
+  }
+
+ private:
+  struct File {
+    const Json* root = nullptr;
+    bool indexed = false;
+    std::unordered_map<const Json*, std::string> objects;
+  };
+
+  // Depth-first, so `path` holds the way down; the parse refused files that nest too deep.
+  static bool Search(const Json& at, const Json* target, std::string& path) {
+    if (&at == target) return true;
+    const size_t length = path.size();
+    if (at.is_object()) {
+      for (auto it = at.begin(); it != at.end(); ++it) {
+        path += "/" + PointerKey(it.key());
+        if (Search(it.value(), target, path)) return true;
+        path.resize(length);
+      }
+    } else if (at.is_array()) {
+      for (size_t i = 0; i < at.size(); ++i) {
+        path += "/" + std::to_string(i);
+        if (Search(at[i], target, path)) return true;
+        path.resize(length);
+      }
+    }
+    return false;
+  }
+
+  static void Index(const Json& at, std::string& path, std::unordered_map<const Json*, std::string>& out) {
+    if (at.is_object()) out.emplace(&at, path);
+    if (!at.is_object() && !at.is_array()) return;
+    const size_t length = path.size();
+    if (at.is_object()) {
+      for (auto it = at.begin(); it != at.end(); ++it) {
+        path += "/" + PointerKey(it.key());
+        Index(it.value(), path, out);
+        path.resize(length);
+      }
+    } else {
+      for (size_t i = 0; i < at.size(); ++i) {
+        path += "/" + std::to_string(i);
+        Index(at[i], path, out);
+        path.resize(length);
+      }
+    }
+  }
+
+  std::map<std::string, File> _files;
 };
 
 class Builder {
@@ -84,6 +164,7 @@ class Builder {
     Scope& scope = *_scopes.back();
     scope.file = file;
     _top_file = file;
+    _places.AddFile(file, root);
     if (!root.is_object()) Fail(file, "", "a scene file holds a JSON object, found " + detail::JsonKind(root));
     for (auto it = root.begin(); it != root.end(); ++it) {
       if (it.key() == "objects" || it.key() == "name") continue;
@@ -91,24 +172,24 @@ class Builder {
       _sections.push_back({it.key(), &it.value(), file});
     }
     if (root.contains("name")) {
-      if (!root["name"].is_string()) Fail(file, "/name", "expected a text, found " + detail::JsonKind(root["name"]));
+      if (!root["name"].is_string()) FailOn(file, root["name"], "expected a text, found " + detail::JsonKind(root["name"]));
       _scene.SetName(root["name"].get<std::string>());
     }
     if (!root.contains("objects")) Fail(file, "", "missing \"objects\", the list of top-level objects");
     const Json& objects = root["objects"];
-    if (!objects.is_array()) Fail(file, "/objects", "expected a list, found " + detail::JsonKind(objects));
+    if (!objects.is_array()) FailOn(file, objects, "expected a list, found " + detail::JsonKind(objects));
     uint64_t count = 0;
     for (size_t i = 0; i < objects.size() && count <= limits::kMaxObjectsPerLoad; ++i) {
-      count += CountObjects(objects[i], file, base_dir, "/objects/" + std::to_string(i), 1);
+      count += CountObjects(objects[i], file, base_dir, 1);
     }
     if (count > limits::kMaxObjectsPerLoad) {
-      Fail(file, "/objects",
+      FailOn(file, objects,
            "the level makes more than " + std::to_string(limits::kMaxObjectsPerLoad) +
                " objects (every object of every prefab instance counts)");
     }
     _built = count;
     for (size_t i = 0; i < objects.size(); ++i) {
-      BuildObject(objects[i], file, base_dir, "/objects/" + std::to_string(i), scope, &staging);
+      BuildObject(objects[i], file, base_dir, scope, &staging);
     }
   }
 
@@ -121,12 +202,12 @@ class Builder {
         if (it.key() == "type") continue;
         // The field's place in the file is made only for an error or the source map: a level
         // has hundreds of thousands of fields.
-        auto where = [&] { return p.pointer + "/" + PointerKey(it.key()); };
         const FieldInfo* field = type->FindField(it.key());
-        if (!field) Fail(p.File(), where(), "unknown field \"" + it.key() + "\" of " + type->name);
-        if (_sources && p.File() == _top_file) _sources->SetField(*p.component, it.key(), where());
+        if (!field) FailOn(p.File(), it.value(), "unknown field \"" + it.key() + "\" of " + type->name);
+        if (_sources && p.File() == _top_file)
+          _sources->SetField(*p.component, it.key(), _places.OfObject(p.File(), *p.fields) + "/" + PointerKey(it.key()));
         std::string err;
-        if (!LoadField(*field, owner, it.value(), ctx, err)) FailBelow(p.File(), where(), err);
+        if (!LoadField(*field, owner, it.value(), ctx, err)) FailBelow(p.File(), it.value(), err);
       }
     }
     // Required references are checked once every override has been applied.
@@ -135,7 +216,7 @@ class Builder {
       void* owner = type->owner_of(p.component);
       for (const FieldInfo& f : type->fields) {
         if (f.required && f.is_empty(owner)) {
-          Fail(p.File(), p.pointer, type->name + " needs the reference \"" + f.name + "\", which is missing");
+          FailOn(p.File(), *p.fields, type->name + " needs the reference \"" + f.name + "\", which is missing");
         }
       }
     }
@@ -145,7 +226,7 @@ class Builder {
   void CheckComponents() {
     for (PendingSettings& p : _pending) {
       std::string err;
-      if (!p.component->CheckSettings(err)) Fail(p.File(), p.pointer, err);
+      if (!p.component->CheckSettings(err)) FailOn(p.File(), *p.fields, err);
     }
   }
 
@@ -204,7 +285,7 @@ class Builder {
   /// Refuses the file at the place that set up `c`.
   [[noreturn]] void FailAt(const Component& c, const std::string& message) {
     for (const PendingSettings& p : _pending) {
-      if (p.component == &c) Fail(p.File(), p.pointer, message);
+      if (p.component == &c) FailOn(p.File(), *p.fields, message);
     }
     Fail("", "", message);
   }
@@ -216,11 +297,17 @@ class Builder {
     }
   }
 
-  /// A converter's error reads "<pointer below the value>\t<message>" or just "<message>".
-  [[noreturn]] static void FailBelow(const std::string& file, const std::string& where, const std::string& err) {
+  /// Refuses the file at `value`, a value of its JSON.
+  [[noreturn]] void FailOn(const std::string& file, const Json& value, const std::string& message) {
+    Fail(file, _places.Of(file, value), message);
+  }
+
+  /// A converter's error about `value` reads "<pointer below the value>\t<message>" or just
+  /// "<message>".
+  [[noreturn]] void FailBelow(const std::string& file, const Json& value, const std::string& err) {
     const size_t tab = err.rfind('\t');
-    if (tab == std::string::npos) Fail(file, where, err);
-    Fail(file, where + err.substr(0, tab), err.substr(tab + 1));
+    if (tab == std::string::npos) FailOn(file, value, err);
+    Fail(file, _places.Of(file, value) + err.substr(0, tab), err.substr(tab + 1));
   }
 
   [[noreturn]] static void Fail(const std::string& file, const std::string& pointer, const std::string& message) {
@@ -234,23 +321,19 @@ class Builder {
     std::string file;
   };
 
-  std::string ReadFile(const std::string& path, const std::string& from_file, const std::string& pointer) {
+  /// The prefab file at `path`, read and parsed once a load; `named_at` is the value that names it.
+  const Json& ParsePrefab(const std::string& path, const std::string& from_file, const Json& named_at) {
+    auto it = _prefab_cache.find(path);
+    if (it != _prefab_cache.end()) return *it->second;
     std::string text;
     std::string why;
     const bool read = _reader ? _reader(path, text, why) : SceneLoader::ReadFromDisk(path, text, why);
-    if (!read) Fail(from_file, pointer, "cannot read \"" + path + "\": " + why);
-    return text;
-  }
-
-  const Json& ParsePrefab(const std::string& path, const std::string& from_file, const std::string& pointer) {
-    auto it = _prefab_cache.find(path);
-    if (it != _prefab_cache.end()) return *it->second;
-    const std::string text = ReadFile(path, from_file, pointer);
+    if (!read) FailOn(from_file, named_at, "cannot read \"" + path + "\": " + why);
     auto json = std::make_unique<Json>();
-    std::string why;
     if (!ParseJson(text, *json, why)) Fail(path, "", why);
     const Json& ref = *json;
     _prefab_cache.emplace(path, std::move(json));
+    _places.AddFile(path, ref);
     return ref;
   }
 
@@ -271,37 +354,37 @@ class Builder {
   }
 
   /// The prefab file an instance names, as one path per file whatever way it is written.
-  std::string PrefabPath(const Json& j, const std::string& base_dir, const std::string& file, const std::string& ptr) {
-    if (!j["prefab"].is_string()) Fail(file, ptr + "/prefab", "expected the prefab file's path");
-    const std::string& written = j["prefab"].get_ref<const std::string&>();
-    if (written.empty()) Fail(file, ptr + "/prefab", "expected the prefab file's path, found an empty text");
+  std::string PrefabPath(const Json& j, const std::string& base_dir, const std::string& file) {
+    const Json& named = j["prefab"];
+    if (!named.is_string()) FailOn(file, named, "expected the prefab file's path");
+    const std::string& written = named.get_ref<const std::string&>();
+    if (written.empty()) FailOn(file, named, "expected the prefab file's path, found an empty text");
     std::string path;
     std::string why;
-    if (!ResolvePath(base_dir, written, path, why)) Fail(file, ptr + "/prefab", "prefab \"" + written + "\": " + why);
+    if (!ResolvePath(base_dir, written, path, why)) FailOn(file, named, "prefab \"" + written + "\": " + why);
     return path;
   }
 
   /// Objects that building `j` makes, prefab instances counting every object they hold; stops
   /// counting past the limit. Reads (and caches) every prefab the objects name.
-  uint64_t CountObjects(const Json& j, const std::string& file, const std::string& base_dir, const std::string& ptr,
-                        size_t depth) {
+  uint64_t CountObjects(const Json& j, const std::string& file, const std::string& base_dir, size_t depth) {
     if (!j.is_object()) return 0;  // refused when it is built
     if (depth > limits::kMaxObjectDepth)
-      Fail(file, ptr, "objects nest deeper than " + std::to_string(limits::kMaxObjectDepth) + " levels");
+      FailOn(file, j, "objects nest deeper than " + std::to_string(limits::kMaxObjectDepth) + " levels");
     uint64_t count = 0;
     if (j.contains("prefab")) {
-      const std::string path = PrefabPath(j, base_dir, file, ptr);
+      const std::string path = PrefabPath(j, base_dir, file);
       for (const std::string& open : _prefab_stack) {
-        if (open == path) Fail(file, ptr + "/prefab", "prefab cycle: \"" + path + "\" includes itself");
+        if (open == path) FailOn(file, j["prefab"], "prefab cycle: \"" + path + "\" includes itself");
       }
       auto known = _prefab_sizes.find(path);
       if (known != _prefab_sizes.end()) {
         count = known->second;
       } else {
-        const Json& prefab = ParsePrefab(path, file, ptr + "/prefab");
+        const Json& prefab = ParsePrefab(path, file, j["prefab"]);
         if (prefab.is_object() && prefab.contains("object")) {
           _prefab_stack.push_back(path);
-          count = CountObjects(prefab["object"], path, fs::path(path).parent_path().string(), "/object", depth);
+          count = CountObjects(prefab["object"], path, fs::path(path).parent_path().string(), depth);
           _prefab_stack.pop_back();
         }
         _prefab_sizes.emplace(path, count);
@@ -312,17 +395,17 @@ class Builder {
     if (j.contains("children") && j["children"].is_array()) {
       const Json& children = j["children"];
       for (size_t i = 0; i < children.size() && count <= limits::kMaxObjectsPerLoad; ++i) {
-        count += CountObjects(children[i], file, base_dir, ptr + "/children/" + std::to_string(i), depth + 1);
+        count += CountObjects(children[i], file, base_dir, depth + 1);
       }
     }
     return std::min<uint64_t>(count, limits::kMaxObjectsPerLoad + 1);
   }
 
-  void ReadTransformFields(const Json& j, SceneObject& o, const std::string& file, const std::string& ptr) {
+  void ReadTransformFields(const Json& j, SceneObject& o, const std::string& file) {
     auto vec = [&](const char* key, Vec3& out) {
       if (!j.contains(key)) return false;
       std::string err;
-      if (!LoadFloats(&out.x, 3, j[key], err)) FailBelow(file, ptr + "/" + key, err);
+      if (!LoadFloats(&out.x, 3, j[key], err)) FailBelow(file, j[key], err);
       return true;
     };
     Vec3 v;
@@ -331,138 +414,135 @@ class Builder {
     if (vec("scale", v)) o.transform().SetLocalScale(v);
     auto text = [&](const char* key) -> const std::string* {
       if (!j.contains(key)) return nullptr;
-      if (!j[key].is_string()) Fail(file, ptr + "/" + key, "expected a text, found " + detail::JsonKind(j[key]));
+      if (!j[key].is_string()) FailOn(file, j[key], "expected a text, found " + detail::JsonKind(j[key]));
       return j[key].get_ptr<const std::string*>();
     };
     if (auto* s = text("name")) o.SetName(*s);
     if (auto* s = text("tag")) o.SetTag(*s);
     if (j.contains("layer")) {
       if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
-        Fail(file, ptr + "/layer", "expected a layer number from 0 to 31");
+        FailOn(file, j["layer"], "expected a layer number from 0 to 31");
       o.SetLayer(j["layer"].get<int>());
     }
     if (j.contains("active")) {
-      if (!j["active"].is_boolean()) Fail(file, ptr + "/active", "expected a bool, found " + detail::JsonKind(j["active"]));
+      if (!j["active"].is_boolean()) FailOn(file, j["active"], "expected a bool, found " + detail::JsonKind(j["active"]));
       o.SetActive(j["active"].get<bool>());
     }
   }
 
-  void RegisterId(const Json& j, SceneObject& o, Scope& scope, const std::string& file, const std::string& ptr) {
+  void RegisterId(const Json& j, SceneObject& o, Scope& scope, const std::string& file) {
     if (!j.contains("id")) return;
-    if (!j["id"].is_string() || j["id"].get<std::string>().empty())
-      Fail(file, ptr + "/id", "an id is a non-empty text");
-    const std::string id = j["id"].get<std::string>();
-    if (!scope.ids.emplace(id, &o).second) Fail(file, ptr + "/id", "the id \"" + id + "\" is used twice");
+    const Json& named = j["id"];
+    if (!named.is_string() || named.get_ref<const std::string&>().empty())
+      FailOn(file, named, "an id is a non-empty text");
+    const std::string& id = named.get_ref<const std::string&>();
+    if (!scope.ids.emplace(id, &o).second) FailOn(file, named, "the id \"" + id + "\" is used twice");
   }
 
-  void AddComponents(const Json& list, SceneObject& o, Scope& scope, const std::string& file, const std::string& ptr) {
-    if (!list.is_array()) Fail(file, ptr, "expected a list of components, found " + detail::JsonKind(list));
+  void AddComponents(const Json& list, SceneObject& o, Scope& scope, const std::string& file) {
+    if (!list.is_array()) FailOn(file, list, "expected a list of components, found " + detail::JsonKind(list));
     for (size_t i = 0; i < list.size(); ++i) {
-      std::string cptr = ptr + "/" + std::to_string(i);
       const Json& c = list[i];
-      if (!c.is_object()) Fail(file, cptr, "a component is an object with a \"type\"");
-      if (!c.contains("type") || !c["type"].is_string()) Fail(file, cptr, "a component needs a \"type\" text");
+      if (!c.is_object()) FailOn(file, c, "a component is an object with a \"type\"");
+      if (!c.contains("type") || !c["type"].is_string()) FailOn(file, c, "a component needs a \"type\" text");
       const std::string& type_name = c["type"].get_ref<const std::string&>();
       const ComponentType* type = Registry::Instance().Find(type_name);
-      if (!type) Fail(file, cptr + "/type", "unknown component type \"" + type_name + "\"");
+      if (!type) FailOn(file, c["type"], "unknown component type \"" + type_name + "\"");
       Component* made = o.AddComponent(*type);
-      NoteComponent(*made, file, cptr);
-      _pending.push_back({made, &c, &scope, std::move(cptr)});
+      NoteComponent(*made, file, c);
+      _pending.push_back({made, &c, &scope});
     }
   }
 
-  void BuildChildren(const Json& children, const std::string& file, const std::string& base_dir,
-                     const std::string& ptr, Scope& scope, SceneObject& parent) {
-    if (!children.is_array()) Fail(file, ptr, "expected a list, found " + detail::JsonKind(children));
-    for (size_t i = 0; i < children.size(); ++i) {
-      BuildObject(children[i], file, base_dir, ptr + "/" + std::to_string(i), scope, &parent);
-    }
+  void BuildChildren(const Json& children, const std::string& file, const std::string& base_dir, Scope& scope,
+                     SceneObject& parent) {
+    if (!children.is_array()) FailOn(file, children, "expected a list, found " + detail::JsonKind(children));
+    for (size_t i = 0; i < children.size(); ++i) BuildObject(children[i], file, base_dir, scope, &parent);
   }
 
   // Refuses a field of `j` that is neither one every object has nor `extra` (the kind's own
   // fields); `kind` names the kind in the message ("object", "prefab instance").
-  void CheckFields(const Json& j, std::initializer_list<const char*> extra, const char* kind, const std::string& file,
-                   const std::string& ptr) {
+  void CheckFields(const Json& j, std::initializer_list<const char*> extra, const char* kind, const std::string& file) {
     static const char* kCommon[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
                                     "components", "children"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* k : kCommon) known = known || it.key() == k;
       for (const char* k : extra) known = known || it.key() == k;
-      if (!known) Fail(file, ptr + "/" + PointerKey(it.key()), std::string("unknown ") + kind + " field \"" + it.key() + "\"");
+      if (!known) FailOn(file, it.value(), std::string("unknown ") + kind + " field \"" + it.key() + "\"");
     }
   }
 
   // What an object, prefab instance or model instance says of itself, read onto `o` once it is
   // built: where it came from, its transform and id, its own components and children, and (for
   // instances) the overrides of what the prefab or model built.
-  void ReadOwnFields(const Json& j, SceneObject& o, Scope& scope, const std::string& file, const std::string& base_dir,
-                     const std::string& ptr) {
-    NoteObject(o, file, ptr);
-    ReadTransformFields(j, o, file, ptr);
-    RegisterId(j, o, scope, file, ptr);
-    if (j.contains("components")) AddComponents(j["components"], o, scope, file, ptr + "/components");
-    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, ptr + "/children", scope, o);
-    if (j.contains("overrides")) ApplyOverrides(j["overrides"], o, scope, file, base_dir, ptr + "/overrides");
+  void ReadOwnFields(const Json& j, SceneObject& o, Scope& scope, const std::string& file, const std::string& base_dir) {
+    NoteObject(o, file, j);
+    ReadTransformFields(j, o, file);
+    RegisterId(j, o, scope, file);
+    if (j.contains("components")) AddComponents(j["components"], o, scope, file);
+    if (j.contains("children")) BuildChildren(j["children"], file, base_dir, scope, o);
+    if (j.contains("overrides")) ApplyOverrides(j["overrides"], o, scope, file, base_dir);
   }
 
-  SceneObject* BuildObject(const Json& j, const std::string& file, const std::string& base_dir, const std::string& ptr,
-                           Scope& scope, SceneObject* parent) {
-    if (!j.is_object()) Fail(file, ptr, "an object is a JSON object, found " + detail::JsonKind(j));
-    if (j.contains("prefab")) return BuildPrefabInstance(j, file, base_dir, ptr, scope, parent);
-    if (j.contains("model")) return BuildModelInstance(j, file, base_dir, ptr, scope, parent);
-    CheckFields(j, {}, "object", file, ptr);
+  SceneObject* BuildObject(const Json& j, const std::string& file, const std::string& base_dir, Scope& scope,
+                           SceneObject* parent) {
+    if (!j.is_object()) FailOn(file, j, "an object is a JSON object, found " + detail::JsonKind(j));
+    if (j.contains("prefab")) return BuildPrefabInstance(j, file, base_dir, scope, parent);
+    if (j.contains("model")) return BuildModelInstance(j, file, base_dir, scope, parent);
+    CheckFields(j, {}, "object", file);
     SceneObject* o = _scene.CreateObject("Object", parent);
-    ReadOwnFields(j, *o, scope, file, base_dir, ptr);
+    ReadOwnFields(j, *o, scope, file, base_dir);
     return o;
   }
 
-  SceneObject* BuildPrefabInstance(const Json& j, const std::string& file, const std::string& base_dir,
-                                   const std::string& ptr, Scope& scope, SceneObject* parent) {
-    CheckFields(j, {"prefab", "overrides"}, "prefab instance", file, ptr);
-    const std::string path = PrefabPath(j, base_dir, file, ptr);
+  SceneObject* BuildPrefabInstance(const Json& j, const std::string& file, const std::string& base_dir, Scope& scope,
+                                   SceneObject* parent) {
+    CheckFields(j, {"prefab", "overrides"}, "prefab instance", file);
+    const std::string path = PrefabPath(j, base_dir, file);
     for (const std::string& open : _prefab_stack) {
-      if (open == path) Fail(file, ptr + "/prefab", "prefab cycle: \"" + path + "\" includes itself");
+      if (open == path) FailOn(file, j["prefab"], "prefab cycle: \"" + path + "\" includes itself");
     }
-    const Json& prefab = ParsePrefab(path, file, ptr + "/prefab");
+    const Json& prefab = ParsePrefab(path, file, j["prefab"]);
     if (!prefab.is_object() || !prefab.contains("object"))
       Fail(path, "", "a prefab file holds {\"object\": {...}}");
     _prefab_stack.push_back(path);
     _scopes.push_back(std::make_unique<Scope>());
     Scope& inner = *_scopes.back();
     inner.file = path;
-    SceneObject* o = BuildObject(prefab["object"], path, std::filesystem::path(path).parent_path().string(), "/object",
-                                 inner, parent);
+    SceneObject* o = BuildObject(prefab["object"], inner.file, std::filesystem::path(path).parent_path().string(), inner,
+                                 parent);
     _prefab_stack.pop_back();
     // The instance's own fields override the prefab root's.
-    ReadOwnFields(j, *o, scope, file, base_dir, ptr);
+    ReadOwnFields(j, *o, scope, file, base_dir);
     return o;
   }
 
   // {"model": "../models/worker.gltf", ...}: the model's nodes become children of a new object
   // named after the file; the rest reads like a prefab instance.
-  SceneObject* BuildModelInstance(const Json& j, const std::string& file, const std::string& base_dir,
-                                  const std::string& ptr, Scope& scope, SceneObject* parent) {
-    CheckFields(j, {"model", "overrides"}, "model instance", file, ptr);
-    if (!j["model"].is_string()) Fail(file, ptr + "/model", "expected the model file's path");
-    const std::string given = j["model"].get<std::string>();
+  SceneObject* BuildModelInstance(const Json& j, const std::string& file, const std::string& base_dir, Scope& scope,
+                                  SceneObject* parent) {
+    CheckFields(j, {"model", "overrides"}, "model instance", file);
+    const Json& named = j["model"];
+    if (!named.is_string()) FailOn(file, named, "expected the model file's path");
+    const std::string& given = named.get_ref<const std::string&>();
     std::string resolved;
     std::string err;
-    if (!ResolvePath(base_dir, given, resolved, err)) Fail(file, ptr + "/model", "model \"" + given + "\": " + err);
+    if (!ResolvePath(base_dir, given, resolved, err)) FailOn(file, named, "model \"" + given + "\": " + err);
     const std::filesystem::path path(resolved);
     auto cached = _model_cache.find(path.string());
     if (cached == _model_cache.end()) {
       auto model = std::make_unique<ModelAsset>();
       LoadError model_error;
       if (!GltfReader::Read(path.string(), *model, model_error, &_roots))
-        Fail(file, ptr + "/model",
+        FailOn(file, named,
              "model \"" + given + "\": " + (model_error.pointer.empty() ? "" : "at " + model_error.pointer + ": ") +
                  model_error.message);
       cached = _model_cache.emplace(path.string(), std::move(model)).first;
     }
     SceneObject* o = _scene.CreateObject(path.stem().string(), parent);
     ModelBuilder::Build(*cached->second, *o);
-    ReadOwnFields(j, *o, scope, file, base_dir, ptr);
+    ReadOwnFields(j, *o, scope, file, base_dir);
     return o;
   }
 
@@ -470,54 +550,52 @@ class Builder {
   // "" names the instance root itself. Settings values resolve references in the including file,
   // and so do the ids, components and children an override adds.
   void ApplyOverrides(const Json& overrides, SceneObject& root, Scope& scope, const std::string& file,
-                      const std::string& base_dir, const std::string& ptr) {
-    if (!overrides.is_object()) Fail(file, ptr, "expected an object of paths, found " + detail::JsonKind(overrides));
+                      const std::string& base_dir) {
+    if (!overrides.is_object()) FailOn(file, overrides, "expected an object of paths, found " + detail::JsonKind(overrides));
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-      const std::string optr = ptr + "/" + PointerKey(it.key());
+      const Json& o = it.value();
       SceneObject* target = &root;
       std::string rest = it.key();
       while (!rest.empty()) {
         const size_t slash = rest.find('/');
         const std::string head = rest.substr(0, slash);
         target = target->FindChild(head);
-        if (!target) Fail(file, optr, "the prefab or model has no object \"" + it.key() + "\"");
+        if (!target) FailOn(file, o, "the prefab or model has no object \"" + it.key() + "\"");
         rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
       }
-      const Json& o = it.value();
-      if (!o.is_object()) Fail(file, optr, "expected an object, found " + detail::JsonKind(o));
-      if (!it.key().empty()) NoteObject(*target, file, optr);  // "" is the instance itself
+      if (!o.is_object()) FailOn(file, o, "expected an object, found " + detail::JsonKind(o));
+      if (!it.key().empty()) NoteObject(*target, file, o);  // "" is the instance itself
       for (auto f = o.begin(); f != o.end(); ++f) {
-        const std::string key = f.key();
+        const std::string& key = f.key();
         if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
             key == "rotation" || key == "scale" || key == "id" || key == "components" || key == "children") {
           continue;
         }
         const ComponentType* type = Registry::Instance().Find(key);
-        if (!type) Fail(file, optr + "/" + PointerKey(key), "unknown object field or component type \"" + key + "\"");
+        if (!type) FailOn(file, f.value(), "unknown object field or component type \"" + key + "\"");
         Component* c = nullptr;
         for (size_t i = 0; i < target->ComponentCount() && !c; ++i) {
           if (target->ComponentAt(i)->Type() == type) c = target->ComponentAt(i);
         }
-        if (!c) Fail(file, optr + "/" + PointerKey(key), "the prefab's or model's object has no " + key);
-        if (!f.value().is_object()) Fail(file, optr + "/" + PointerKey(key), "expected an object of settings");
-        std::string cptr = optr + "/" + PointerKey(key);
-        NoteComponent(*c, file, cptr);
-        _pending.push_back({c, &f.value(), &scope, std::move(cptr)});
+        if (!c) FailOn(file, f.value(), "the prefab's or model's object has no " + key);
+        if (!f.value().is_object()) FailOn(file, f.value(), "expected an object of settings");
+        NoteComponent(*c, file, f.value());
+        _pending.push_back({c, &f.value(), &scope});
       }
-      ReadTransformFields(o, *target, file, optr);
-      RegisterId(o, *target, scope, file, optr);
-      if (o.contains("components")) AddComponents(o["components"], *target, scope, file, optr + "/components");
-      if (o.contains("children")) BuildChildren(o["children"], file, base_dir, optr + "/children", scope, *target);
+      ReadTransformFields(o, *target, file);
+      RegisterId(o, *target, scope, file);
+      if (o.contains("components")) AddComponents(o["components"], *target, scope, file);
+      if (o.contains("children")) BuildChildren(o["children"], file, base_dir, scope, *target);
     }
   }
 
   // The source map keeps places in the loaded file only; what prefabs make is found through
   // the instance that made it.
-  void NoteObject(const SceneObject& o, const std::string& file, const std::string& ptr) {
-    if (_sources && file == _top_file) _sources->SetObject(o, ptr);
+  void NoteObject(const SceneObject& o, const std::string& file, const Json& value) {
+    if (_sources && file == _top_file) _sources->SetObject(o, _places.OfObject(file, value));
   }
-  void NoteComponent(const Component& c, const std::string& file, const std::string& ptr) {
-    if (_sources && file == _top_file) _sources->SetComponent(c, ptr);
+  void NoteComponent(const Component& c, const std::string& file, const Json& value) {
+    if (_sources && file == _top_file) _sources->SetComponent(c, _places.OfObject(file, value));
   }
 
   std::function<uint64_t(const Component&)> made_by;
@@ -538,6 +616,7 @@ class Builder {
   std::map<std::string, std::unique_ptr<Json>> _prefab_cache;
   std::map<std::string, std::unique_ptr<ModelAsset>> _model_cache;  // a model placed twice is read once
   std::unordered_map<std::string, std::string> _resolved;  // base folder, NUL, path as written: resolved
+  Places _places;
 };
 
 }  // namespace

@@ -42,6 +42,9 @@ void Registry::Add(ComponentType type) {
     }
   }
   _types.push_back(std::make_unique<ComponentType>(std::move(type)));
+  const ComponentType* added = _types.back().get();
+  _by_name.emplace(added->name, added);
+  _by_type.emplace(added->type, added);
 }
 
 void Registry::AddSceneSection(std::string name, SceneSectionHandler handler, ::kel::SourcePlace where) {
@@ -62,17 +65,13 @@ const SceneSectionHandler* Registry::FindSceneSection(std::string_view name) con
 }
 
 const ComponentType* Registry::Find(std::string_view name) const {
-  for (const auto& t : _types) {
-    if (t->name == name) return t.get();
-  }
-  return nullptr;
+  const auto it = _by_name.find(name);
+  return it == _by_name.end() ? nullptr : it->second;
 }
 
 const ComponentType* Registry::Find(std::type_index type) const {
-  for (const auto& t : _types) {
-    if (t->type == type) return t.get();
-  }
-  return nullptr;
+  const auto it = _by_type.find(type);
+  return it == _by_type.end() ? nullptr : it->second;
 }
 
 const FieldInfo* ComponentType::FindField(std::string_view field) const {

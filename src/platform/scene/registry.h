@@ -13,8 +13,10 @@
 #include "platform/scene/source_place.h"
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -139,7 +141,15 @@ class Registry {
     SceneSectionHandler handler;
     std::string where;
   };
+  /// Hashes names given as any kind of text, so a lookup by string_view makes no string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
   std::vector<std::unique_ptr<ComponentType>> _types;
+  // Loading a level asks for a type by name or C++ type for every component it makes.
+  std::unordered_map<std::string, const ComponentType*, NameHash, std::equal_to<>> _by_name;
+  std::unordered_map<std::type_index, const ComponentType*> _by_type;
   std::vector<Section> _sections;
 };
 
