@@ -11,17 +11,14 @@
 #include "campaign/road_run.h"
 #include "core/save_slot.h"
 #include "figures.h"
+#include "level_starts.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/input_state.h"
-#include "platform/navigation/navigation.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/key_value_store.h"
 #include "repair/zub_block.h"
-#include "support/temp_dir.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // Loads road `road` of `campaign` on `store` as the game does; false with `error` set when it cannot.
 bool LoadRoad(kel::Scene& scene, kel::KeyValueStore& store, const Campaign& campaign, int32_t road, std::string& error) {
@@ -63,30 +60,11 @@ void LoadRoadLongest(benchmark::State& state, bool cached, const char* figure) {
   int32_t longest = 1;
   size_t most = 0;
   if (!Longest(state, campaign, longest, most)) return;
-  std::string error;
-  test::TempDir cache;
-  if (cached) {
-    kel::KeyValueStore store;
-    store.OpenInMemory();
-    kel::Scene scene;
-    scene.System<kel::Navigation>().SetCacheFolder(cache.path());
-    if (!LoadRoad(scene, store, campaign, longest, error)) return state.SkipWithError(error.c_str());
-    scene.End();
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    test::TempDir dir;
-    state.ResumeTiming();
-    kel::KeyValueStore store;
-    store.Open(dir.Path("save.db"));
-    kel::Scene scene;
-    if (cached) scene.System<kel::Navigation>().SetCacheFolder(cache.path());
-    if (!LoadRoad(scene, store, campaign, longest, error)) return state.SkipWithError(error.c_str());
-    scene.Frame(kDt);
-    state.PauseTiming();
-    scene.End();
-    state.ResumeTiming();
-  }
+  kel::bench::TimeStarts(state, cached, [&](kel::Scene& scene, kel::KeyValueStore& store) {
+    std::string error;
+    if (!LoadRoad(scene, store, campaign, longest, error)) return state.SkipWithError(error.c_str()), false;
+    return true;
+  });
   state.counters["road"] = longest;
   state.counters["blocks"] = static_cast<double>(most);
   kel::bench::FigureTime(state, figure, "ms");

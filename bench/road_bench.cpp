@@ -20,6 +20,7 @@
 #include "core/zub_storage.h"
 #include "economy/zub_gui.h"
 #include "figures.h"
+#include "level_starts.h"
 #include "row_driver.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/input_state.h"
@@ -86,29 +87,9 @@ BENCHMARK(BM_SimSpeedRoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 // at every start after the first, with the navigation mesh read from the game's mesh cache
 // (written by an untimed first load). load_road_uncached_ms builds the mesh every time.
 void LoadRoad(benchmark::State& state, bool cached, const char* figure) {
-  test::TempDir cache;
-  for (int warm = cached ? 1 : 0; warm > 0; --warm) {
-    kel::KeyValueStore store;
-    store.OpenInMemory();
-    kel::Scene scene;
-    scene.System<kel::Navigation>().SetCacheFolder(cache.path());
-    if (!Load(state, scene, store, kel::Vec2(540, 960))) return;
-    scene.End();
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    test::TempDir dir;
-    state.ResumeTiming();
-    kel::KeyValueStore store;
-    store.Open(dir.Path("save.db"));
-    kel::Scene scene;
-    if (cached) scene.System<kel::Navigation>().SetCacheFolder(cache.path());
-    if (!Load(state, scene, store, kel::Vec2(540, 960))) return;
-    scene.Frame(kDt);
-    state.PauseTiming();
-    scene.End();
-    state.ResumeTiming();
-  }
+  kel::bench::TimeStarts(state, cached, [&](kel::Scene& scene, kel::KeyValueStore& store) {
+    return Load(state, scene, store, kel::Vec2(540, 960));
+  });
   kel::bench::FigureTime(state, figure, "ms");
 }
 

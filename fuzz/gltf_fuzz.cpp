@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "game/all_types.h"
 #include "platform/content/scene_loader.h"
 #include "platform/motion/animation_player.h"
@@ -61,21 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(models, ec)) fs::remove_all(entry.path(), ec);
 
-  size_t end = input.find(kFileMark);
-  const std::string model = input.substr(0, end);
-  while (end != std::string::npos) {
-    const size_t name_start = end + std::char_traits<char>::length(kFileMark);
-    const size_t name_end = input.find('\n', name_start);
-    if (name_end == std::string::npos) break;
-    const size_t next = input.find(kFileMark, name_end);
-    const std::string name = input.substr(name_start, name_end - name_start);
-    const bool plain = !name.empty() && name.size() < 64 && name.find_first_of(std::string("/\0", 2)) == std::string::npos &&
-                       name != "." && name != "..";
-    if (plain) {
-      Write((models / name).string(),
-            input.substr(name_end + 1, next == std::string::npos ? std::string::npos : next - name_end - 1));
-    }
-    end = next;
+  std::vector<fuzz::NamedFile> named;
+  const std::string model = fuzz::SplitInput(input, kFileMark, named);
+  for (const fuzz::NamedFile& f : named) {
+    const bool plain = !f.name.empty() && f.name.size() < 64 &&
+                       f.name.find_first_of(std::string("/\0", 2)) == std::string::npos && f.name != "." && f.name != "..";
+    if (plain) Write((models / f.name).string(), f.text);
   }
   const bool binary = model.compare(0, 4, "glTF") == 0;
   const std::string file = binary ? "m.glb" : "m.gltf";
@@ -105,9 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < kFrames; ++i) scene.Frame(1.0f / 60.0f);
     }
   } else {
-    const std::string line = error.ToString();
-    if (line.find('\n') != std::string::npos) std::abort();  // one line
-    if (std::getenv("KELDRON_FUZZ_ECHO")) std::fprintf(stderr, "%s\n", line.c_str());
+    fuzz::CheckRefusal(error);
   }
   scene.End();
   return 0;

@@ -9,16 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz_input.h"
 #include "game/all_types.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/registry.h"
@@ -31,13 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPrefabMark = "\n//prefab ";
 constexpr int kFrames = 3;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Shipped {
   std::string levels;  // the level's folder
@@ -59,8 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const fs::path assets = fs::weakly_canonical(fs::path(KELDRON_SOURCE_DIR) / "assets");
   d.levels = (assets / "levels").string();
   d.prefabs = (assets / "prefabs").string();
-  for (const auto& entry : fs::directory_iterator(assets / "prefabs")) d.files[entry.path().string()] = ReadText(entry.path());
-  nlohmann::json level = nlohmann::json::parse(ReadText(assets / "levels/core.json"));
+  for (const auto& entry : fs::directory_iterator(assets / "prefabs")) d.files[entry.path().string()] = fuzz::ReadText(entry.path());
+  nlohmann::json level = nlohmann::json::parse(fuzz::ReadText(assets / "levels/core.json"));
   // Ground to walk on, for the prefabs that hold navigation agents (the worker, the bots).
   level["objects"].push_back(nlohmann::json::parse(
       R"({"name": "Walkable", "position": [0, -0.5, 0], "scale": [24, 1, 24],
@@ -75,27 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Shipped& d = Data();
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::map<std::string, std::string> files = d.files;
-  size_t end = input.find(kPrefabMark);
-  files[d.prefabs + "/fuzz.json"] = input.substr(0, end);
-  while (end != std::string::npos) {
-    const size_t name_start = end + std::char_traits<char>::length(kPrefabMark);
-    const size_t name_end = input.find('\n', name_start);
-    if (name_end == std::string::npos) break;
-    const size_t next = input.find(kPrefabMark, name_end);
-    const std::string name = input.substr(name_start, name_end - name_start);
-    const std::string path = (fs::path(d.prefabs) / name).lexically_normal().string();
-    files[path] = input.substr(name_end + 1, next == std::string::npos ? std::string::npos : next - name_end - 1);
-    end = next;
-  }
-  const kel::FileReader reader = [&files](const std::string& path, std::string& text, std::string& why) {
-    const auto it = files.find(path);
-    if (it == files.end()) {
-      why = "no such file";
-      return false;
-    }
-    text = it->second;
-    return true;
-  };
+  std::vector<fuzz::NamedFile> named;
+  files[d.prefabs + "/fuzz.json"] = fuzz::SplitInput(input, kPrefabMark, named);
+  for (fuzz::NamedFile& f : named) files[(fs::path(d.prefabs) / f.name).lexically_normal().string()] = std::move(f.text);
+  const kel::FileReader reader = fuzz::MemoryReader(files);
 
   kel::KeyValueStore store;
   store.OpenInMemory();
@@ -105,9 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kel::SceneLoader::LoadText(scene, d.level, "core.json", d.levels, error, reader)) {
     for (int i = 0; i < kFrames; ++i) scene.Frame(1.0f / 60.0f);
   } else {
-    const std::string line = error.ToString();
-    if (line.find('\n') != std::string::npos) std::abort();  // one line
-    if (std::getenv("KELDRON_FUZZ_ECHO")) std::fprintf(stderr, "%s\n", line.c_str());
+    fuzz::CheckRefusal(error);
   }
   scene.End();
   return 0;

@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include "fuzz_input.h"
 
 #include "game/all_types.h"
 #include "platform/content/scene_loader.h"
@@ -37,10 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   namespace fs = std::filesystem;
   kel::RegisterAllTypes(kel::Registry::Instance());
   for (const auto& entry : fs::directory_iterator(fs::path(KELDRON_SOURCE_DIR) / "assets/prefabs")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    ShippedPrefabs()[std::string(kPrefabDir) + "/" + entry.path().filename().string()] = text.str();
+    ShippedPrefabs()[std::string(kPrefabDir) + "/" + entry.path().filename().string()] = fuzz::ReadText(entry.path());
   }
   return 0;
 }
@@ -48,27 +46,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::map<std::string, std::string> files = ShippedPrefabs();
-  size_t end = input.find(kPrefabMark);
-  const std::string level = input.substr(0, end);
-  while (end != std::string::npos) {
-    const size_t name_start = end + std::char_traits<char>::length(kPrefabMark);
-    const size_t name_end = input.find('\n', name_start);
-    if (name_end == std::string::npos) break;
-    const size_t next = input.find(kPrefabMark, name_end);
-    const std::string name = input.substr(name_start, name_end - name_start);
-    const std::string path = (std::filesystem::path(kLevelDir) / name).lexically_normal().string();
-    files[path] = input.substr(name_end + 1, next == std::string::npos ? std::string::npos : next - name_end - 1);
-    end = next;
+  std::vector<fuzz::NamedFile> named;
+  const std::string level = fuzz::SplitInput(input, kPrefabMark, named);
+  for (fuzz::NamedFile& f : named) {
+    files[(std::filesystem::path(kLevelDir) / f.name).lexically_normal().string()] = std::move(f.text);
   }
-  const kel::FileReader reader = [&files](const std::string& path, std::string& text, std::string& why) {
-    const auto it = files.find(path);
-    if (it == files.end()) {
-      why = "no such file";
-      return false;
-    }
-    text = it->second;
-    return true;
-  };
+  const kel::FileReader reader = fuzz::MemoryReader(files);
 
   kel::KeyValueStore store;
   store.OpenInMemory();
@@ -77,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::LoadError error;
   if (kel::SceneLoader::LoadText(scene, level, "fuzz.json", kLevelDir, error, reader)) {
     for (int i = 0; i < kFrames; ++i) scene.Frame(1.0f / 60.0f);
+  } else {
+    fuzz::CheckRefusal(error);
   }
   scene.End();
   return 0;

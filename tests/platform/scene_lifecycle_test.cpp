@@ -172,3 +172,61 @@ TEST(Lifecycle, ReparentingUnderAHiddenParentHidesAndBackShows) {
 }
 
 }  // namespace
+
+// A recorder that also records being injected.
+struct Injected : Recorder {
+  void Inject(kel::Container&) override { log->push_back(label + ".inject"); }
+};
+
+Injected* RecordInjected(kel::SceneObject& object, const std::string& label, Log& log) {
+  auto* r = object.AddComponent<Injected>();
+  r->label = label;
+  r->log = &log;
+  return r;
+}
+
+// Begin injects, then wakes, every component below the staging object as it stands when Begin
+// runs: Bind's list of them serves only while nothing was made, destroyed or moved since.
+TEST(Lifecycle, BeginInjectsWhatCameBelowTheStagingAfterBind) {
+  struct Case {
+    const char* name;
+    std::function<void(kel::Scene&, kel::SceneObject& staging, Log&)> after_bind;
+    Log expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](kel::Scene&, kel::SceneObject&, Log&) {}, {"a.inject", "a.wake", "a.enable"}},
+      {"an object made",
+       [](kel::Scene& scene, kel::SceneObject& staging, Log& log) {
+         RecordInjected(*scene.CreateObject("B", &staging), "b", log);
+       },
+       {"a.inject", "b.inject", "a.wake", "a.enable", "b.wake", "b.enable"}},
+      {"a component added",
+       [](kel::Scene&, kel::SceneObject& staging, Log& log) { RecordInjected(*staging.Child(0), "a2", log); },
+       {"a.inject", "a2.inject", "a.wake", "a.enable", "a2.wake", "a2.enable"}},
+      {"an object moved in",
+       [](kel::Scene& scene, kel::SceneObject& staging, Log&) {
+         kel::SceneObject* c = scene.Find("C");  // made before Bind, never shown
+         c->transform().SetParent(&staging.transform());
+         c->SetActive(true);
+       },
+       {"a.inject", "c.inject", "a.wake", "a.enable", "c.wake", "c.enable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    kel::Scene scene;
+    kel::SceneObject* staging = scene.CreateObject("(loading)");
+    staging->SetActive(false);
+    RecordInjected(*scene.CreateObject("A", staging), "a", log);
+    kel::SceneObject* aside = scene.CreateObject("C");  // outside the level, hidden
+    aside->SetActive(false);
+    RecordInjected(*aside, "c", log);
+    const kel::Component* failed = nullptr;
+    std::string why;
+    ASSERT_TRUE(scene.Bind(*staging, failed, why)) << why;
+    c.after_bind(scene, *staging, log);
+    scene.Begin(*staging);
+    EXPECT_EQ(log, c.expected);
+    scene.End();
+  }
+}

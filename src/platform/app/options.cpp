@@ -21,7 +21,7 @@ struct BuiltIn {
 };
 constexpr BuiltIn kBuiltIns[] = {
     {"--headless", "", "run without a window: load the level, run the frames, print the log"},
-    {"--scene", "FILE", "the level to load (default: assets/levels/road.json)"},
+    {"--scene", "FILE", "play one level on its own (without it the campaign plays; with no campaign, assets/levels/road.json)"},
     {"--save", "FILE", "the save file (default: $XDG_DATA_HOME/keldron/save.db)"},
     {"--cache", "DIR", "where built navigation meshes and compiled shaders are kept between runs (default: $XDG_CACHE_HOME/keldron)"},
     {"--seed", "N", "seed of the game's random numbers (default 1)"},

@@ -4,13 +4,27 @@
 
 namespace kel::shaders {
 
+// The rows of a slot's model matrix, from its two texels of the placement texture u_slots.
+const char* const kPlacement = R"(
+void Placement(uint slot, out vec4 r0, out vec4 r1, out vec4 r2) {
+  ivec2 at = ivec2(int(slot % 256u) * 2, int(slot / 256u));
+  uvec4 t0 = texelFetch(u_slots, at, 0);
+  uvec4 t1 = texelFetch(u_slots, at + ivec2(1, 0), 0);
+  float k = exp2(float(int(t0.w << 16u) >> 16));
+  vec4 lo = vec4(ivec4(t1 << 16u) >> 16), hi = vec4(ivec4(t1) >> 16);
+  r0 = vec4(vec3(float(int(t0.w) >> 16), lo.x, hi.x) * k, uintBitsToFloat(t0.x));
+  r1 = vec4(vec3(lo.y, hi.y, lo.z) * k, uintBitsToFloat(t0.y));
+  r2 = vec4(vec3(hi.z, lo.w, hi.w) * k, uintBitsToFloat(t0.z));
+}
+)";
+
 // Vertices of many meshes share one buffer: each names its renderer's slot (the top bit set for
 // flat shading), whose placement the vertex shader reads from the placement texture (a model
 // matrix packed in two texels, packed_placement.h) and its linear colour from the colour texture
 // (see merged_meshes.h). Normals turn by the
 // matrix's cofactors, the inverse transpose up to a factor that the normalising drops (its sign
 // kept, for mirrored placements).
-const char* const kMeshVertex = R"(#version 300 es
+const std::string kMeshVertexText = std::string(R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -25,16 +39,11 @@ out vec2 v_uv;
 out vec4 v_color;
 flat out float v_flat;
 out vec4 v_light;
+)") + kPlacement + R"(
 void main() {
   uint slot = a_slot & 0x7fffffffu;
-  ivec2 at = ivec2(int(slot % 256u) * 2, int(slot / 256u));
-  uvec4 t0 = texelFetch(u_slots, at, 0);
-  uvec4 t1 = texelFetch(u_slots, at + ivec2(1, 0), 0);
-  float k = exp2(float(int(t0.w << 16u) >> 16));
-  vec4 lo = vec4(ivec4(t1 << 16u) >> 16), hi = vec4(ivec4(t1) >> 16);
-  vec4 r0 = vec4(vec3(float(int(t0.w) >> 16), lo.x, hi.x) * k, uintBitsToFloat(t0.x));
-  vec4 r1 = vec4(vec3(lo.y, hi.y, lo.z) * k, uintBitsToFloat(t0.y));
-  vec4 r2 = vec4(vec3(hi.z, lo.w, hi.w) * k, uintBitsToFloat(t0.z));
+  vec4 r0, r1, r2;
+  Placement(slot, r0, r1, r2);
   vec4 p = vec4(a_pos, 1.0);
   vec4 w = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
   v_world = w.xyz;
@@ -50,6 +59,7 @@ void main() {
   gl_Position = u_view_proj * w;
 }
 )";
+const char* const kMeshVertex = kMeshVertexText.c_str();
 
 // Lighting in linear space: colours arrive linear (textures are sRGB and decoded by the
 // sampler); the result is encoded for the screen at the end. Built in three kinds (see
@@ -131,26 +141,22 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 300 es
+const std::string kShadowVertexText = std::string(R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 3) in uint a_slot;
 uniform highp usampler2D u_slots;
 uniform mat4 u_light_view_proj;
+)") + kPlacement + R"(
 void main() {
   uint slot = a_slot & 0x7fffffffu;
-  ivec2 at = ivec2(int(slot % 256u) * 2, int(slot / 256u));
-  uvec4 t0 = texelFetch(u_slots, at, 0);
-  uvec4 t1 = texelFetch(u_slots, at + ivec2(1, 0), 0);
-  float k = exp2(float(int(t0.w << 16u) >> 16));
-  vec4 lo = vec4(ivec4(t1 << 16u) >> 16), hi = vec4(ivec4(t1) >> 16);
-  vec4 r0 = vec4(vec3(float(int(t0.w) >> 16), lo.x, hi.x) * k, uintBitsToFloat(t0.x));
-  vec4 r1 = vec4(vec3(lo.y, hi.y, lo.z) * k, uintBitsToFloat(t0.y));
-  vec4 r2 = vec4(vec3(hi.z, lo.w, hi.w) * k, uintBitsToFloat(t0.z));
+  vec4 r0, r1, r2;
+  Placement(slot, r0, r1, r2);
   vec4 p = vec4(a_pos, 1.0);
   vec4 w = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
   gl_Position = u_light_view_proj * w;
 }
 )";
+const char* const kShadowVertex = kShadowVertexText.c_str();
 
 const char* const kShadowFragment = R"(#version 300 es
 precision mediump float;
