@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown_object_field", R"({"objects": [{"nmae": "typo"}]})", "/objects/0/nmae",
                 "unknown object field"},
         BadCase{"duplicate_id", R"({"objects": [{"id": "x"}, {"id": "x"}]})", "/objects/1/id", "used twice"},
+        BadCase{"field_named_with_a_slash_and_a_tilde",
+                R"({"objects": [{"id": "a", "components": [{"type": "Needy", "_MUST": "@a", "a/b~c": 1}]}]})",
+                "/objects/0/components/0/a~1b~0c", "unknown field \"a/b~c\""},
         BadCase{"no_objects", R"({"name": "empty"})", "", "missing \"objects\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
