@@ -1,7 +1,7 @@
 #pragma once
 // What the fuzz targets share: an input is a first file followed by named files of its own, each
-// after a line "MARK NAME"; files served from memory; and the rule that a refused load says so in
-// one line (printed when KELDRON_FUZZ_ECHO is set).
+// after a line "MARK NAME"; files served from memory; loading a level and playing a few frames;
+// and the rule that a refused load says so in one line (printed when KELDRON_FUZZ_ECHO is set).
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 
 #include "platform/content/scene_loader.h"
 #include "platform/scene/load_error.h"
+#include "platform/scene/scene.h"
+#include "platform/storage/key_value_store.h"
 
 namespace fuzz {
 
@@ -67,6 +69,23 @@ inline void CheckRefusal(const kel::LoadError& error) {
   const std::string line = error.ToString();
   if (line.find('\n') != std::string::npos) std::abort();
   if (std::getenv("KELDRON_FUZZ_ECHO")) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+/// Loads the level `text` (named `file`, in `folder`) with its files read by `reader`, on a save in
+/// memory, and plays `frames` frames of it; a refusal must be one line.
+inline void LoadAndPlay(const std::string& text, const std::string& file, const std::string& folder,
+                        const kel::FileReader& reader, int frames) {
+  kel::KeyValueStore store;
+  store.OpenInMemory();
+  kel::Scene scene;
+  scene.SetStore(&store);
+  kel::LoadError error;
+  if (kel::SceneLoader::LoadText(scene, text, file, folder, error, reader)) {
+    for (int i = 0; i < frames; ++i) scene.Frame(1.0f / 60.0f);
+  } else {
+    CheckRefusal(error);
+  }
+  scene.End();
 }
 
 }  // namespace fuzz

@@ -18,10 +18,7 @@
 
 #include "fuzz_input.h"
 #include "game/all_types.h"
-#include "platform/content/scene_loader.h"
 #include "platform/scene/registry.h"
-#include "platform/scene/scene.h"
-#include "platform/storage/key_value_store.h"
 
 namespace {
 
@@ -69,18 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<fuzz::NamedFile> named;
   files[d.prefabs + "/fuzz.json"] = fuzz::SplitInput(input, kPrefabMark, named);
   for (fuzz::NamedFile& f : named) files[(fs::path(d.prefabs) / f.name).lexically_normal().string()] = std::move(f.text);
-  const kel::FileReader reader = fuzz::MemoryReader(files);
-
-  kel::KeyValueStore store;
-  store.OpenInMemory();
-  kel::Scene scene;
-  scene.SetStore(&store);
-  kel::LoadError error;
-  if (kel::SceneLoader::LoadText(scene, d.level, "core.json", d.levels, error, reader)) {
-    for (int i = 0; i < kFrames; ++i) scene.Frame(1.0f / 60.0f);
-  } else {
-    fuzz::CheckRefusal(error);
-  }
-  scene.End();
+  fuzz::LoadAndPlay(d.level, "core.json", d.levels, fuzz::MemoryReader(files), kFrames);
   return 0;
 }

@@ -86,7 +86,8 @@ class Places {
     auto it = _files.find(file);
     if (it == _files.end() || it->second.root == nullptr) return "";
     std::string path;
-    Search(*it->second.root, &value, path);
+    auto found = [&value](const Json& at, const std::string&) { return &at == &value; };
+    Walk(*it->second.root, path, found);
     return path;
   }
 
@@ -98,7 +99,11 @@ class Places {
     File& f = it->second;
     if (!f.indexed) {
       std::string path;
-      Index(*f.root, path, f.objects);
+      auto note = [&f](const Json& at, const std::string& pointer) {
+        if (at.is_object()) f.objects.emplace(&at, pointer);
+        return false;
+      };
+      Walk(*f.root, path, note);
       f.indexed = true;
     }
     auto found = f.objects.find(&value);
@@ -112,43 +117,26 @@ class Places {
     std::unordered_map<const Json*, std::string> objects;
   };
 
-  // Depth-first, so `path` holds the way down; the parse refused files that nest too deep.
-  static bool Search(const Json& at, const Json* target, std::string& path) {
-    if (&at == target) return true;
+  // Visits `at` and every value inside it, depth-first, with `path` its pointer; stops when
+  // `visit` returns true (and says so). The parse refused files that nest too deep.
+  template <class Visit>
+  static bool Walk(const Json& at, std::string& path, Visit& visit) {
+    if (visit(at, path)) return true;
     const size_t length = path.size();
     if (at.is_object()) {
       for (auto it = at.begin(); it != at.end(); ++it) {
         path += "/" + PointerKey(it.key());
-        if (Search(it.value(), target, path)) return true;
+        if (Walk(it.value(), path, visit)) return true;
         path.resize(length);
       }
     } else if (at.is_array()) {
       for (size_t i = 0; i < at.size(); ++i) {
         path += "/" + std::to_string(i);
-        if (Search(at[i], target, path)) return true;
+        if (Walk(at[i], path, visit)) return true;
         path.resize(length);
       }
     }
     return false;
-  }
-
-  static void Index(const Json& at, std::string& path, std::unordered_map<const Json*, std::string>& out) {
-    if (at.is_object()) out.emplace(&at, path);
-    if (!at.is_object() && !at.is_array()) return;
-    const size_t length = path.size();
-    if (at.is_object()) {
-      for (auto it = at.begin(); it != at.end(); ++it) {
-        path += "/" + PointerKey(it.key());
-        Index(it.value(), path, out);
-        path.resize(length);
-      }
-    } else {
-      for (size_t i = 0; i < at.size(); ++i) {
-        path += "/" + std::to_string(i);
-        Index(at[i], path, out);
-        path.resize(length);
-      }
-    }
   }
 
   std::map<std::string, File> _files;

@@ -4,9 +4,10 @@
 
 namespace kel::shaders {
 
-// The rows of a slot's model matrix, from its two texels of the placement texture u_slots.
+// The vertex `pos` placed in the world by slot `slot`'s model matrix, whose rows it gives too, read
+// from the slot's two texels of the placement texture u_slots.
 const char* const kPlacement = R"(
-void Placement(uint slot, out vec4 r0, out vec4 r1, out vec4 r2) {
+vec4 Placed(uint slot, vec3 pos, out vec4 r0, out vec4 r1, out vec4 r2) {
   ivec2 at = ivec2(int(slot % 256u) * 2, int(slot / 256u));
   uvec4 t0 = texelFetch(u_slots, at, 0);
   uvec4 t1 = texelFetch(u_slots, at + ivec2(1, 0), 0);
@@ -15,6 +16,8 @@ void Placement(uint slot, out vec4 r0, out vec4 r1, out vec4 r2) {
   r0 = vec4(vec3(float(int(t0.w) >> 16), lo.x, hi.x) * k, uintBitsToFloat(t0.x));
   r1 = vec4(vec3(lo.y, hi.y, lo.z) * k, uintBitsToFloat(t0.y));
   r2 = vec4(vec3(hi.z, lo.w, hi.w) * k, uintBitsToFloat(t0.z));
+  vec4 p = vec4(pos, 1.0);
+  return vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
 }
 )";
 
@@ -43,9 +46,7 @@ out vec4 v_light;
 void main() {
   uint slot = a_slot & 0x7fffffffu;
   vec4 r0, r1, r2;
-  Placement(slot, r0, r1, r2);
-  vec4 p = vec4(a_pos, 1.0);
-  vec4 w = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+  vec4 w = Placed(slot, a_pos, r0, r1, r2);
   v_world = w.xyz;
   vec3 n0 = cross(r1.xyz, r2.xyz);
   vec3 n1 = cross(r2.xyz, r0.xyz);
@@ -148,12 +149,8 @@ uniform highp usampler2D u_slots;
 uniform mat4 u_light_view_proj;
 )") + kPlacement + R"(
 void main() {
-  uint slot = a_slot & 0x7fffffffu;
   vec4 r0, r1, r2;
-  Placement(slot, r0, r1, r2);
-  vec4 p = vec4(a_pos, 1.0);
-  vec4 w = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
-  gl_Position = u_light_view_proj * w;
+  gl_Position = u_light_view_proj * Placed(a_slot & 0x7fffffffu, a_pos, r0, r1, r2);
 }
 )";
 const char* const kShadowVertex = kShadowVertexText.c_str();

@@ -348,15 +348,23 @@ void Scene::FlushDestroys() {
 
 // ---- beginning and ending ------------------------------------------------------------------------
 
+namespace {
+
+/// `c` as an installer, or null. Only types with InstallBindings are asked: a cast of every
+/// component of a level costs more than the rest of the walk.
+Installer* AsInstaller(Component& c) {
+  return (c.Hooks() & kHookInstall) ? dynamic_cast<Installer*>(&c) : nullptr;
+}
+
+}  // namespace
+
 bool Scene::Bind(SceneObject& staging, const Component*& failed, std::string& error) {
   const size_t bindings = _container.BindingCount();
   const size_t errors = _container.Errors().size();
   std::vector<Component*> all;
   staging.GetComponentsInChildren(all, true);
   for (Component* c : all) {
-    // Asking every component whether it is an installer costs more than the rest of the walk.
-    if (!(c->Hooks() & kHookInstall)) continue;
-    auto* installer = dynamic_cast<Installer*>(c);
+    Installer* installer = AsInstaller(*c);
     if (installer == nullptr) continue;
     installer->InstallBindings(_container);
     if (_container.Errors().size() > errors) {
@@ -389,8 +397,7 @@ void Scene::Begin(SceneObject& staging) {
   _bound_staging = ObjectId{};
   if (!bound) {
     for (Component* c : all) {
-      if (!(c->Hooks() & kHookInstall)) continue;
-      if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(_container);
+      if (Installer* installer = AsInstaller(*c)) installer->InstallBindings(_container);
     }
   }
   for (Component* c : all) {
